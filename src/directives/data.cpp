@@ -1,0 +1,198 @@
+// FCB, FDB, FCC, FCS, RZB and RMB.
+#include "driver/assembler.hpp"
+
+namespace as6x09 {
+namespace {
+
+unsigned hexValue(char c)
+{
+    return isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(toUpper(c) - 'A' + 10);
+}
+
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (toUpper(*a) != toUpper(*b))
+            return false;
+    return *a == *b;
+}
+
+// A string item of FCB or FDB after its opening double quote: it ends at a
+// double quote that is not doubled, or at the end of the line.  Answers the
+// bytes one at a time through emit(cursor) until then.
+template <class Emit> void quotedString(Assembler& as, Emit emit)
+{
+    char*& c = as.lexer.cursor;
+    for (;;) {
+        if (*c == '"') {
+            ++c;
+            if (*c != '"')
+                return;
+        } else if (atTextEnd(*c)) {
+            return;
+        }
+        emit(c);
+    }
+}
+
+void zeroBytes(Assembler& as, std::uint16_t n)
+{
+    for (std::int32_t i = 0; i < static_cast<std::int16_t>(n); ++i)
+        emitByte(as, 0);
+}
+
+} // namespace
+
+void handleFcb(Assembler& as)
+{
+    char*& c = as.lexer.cursor;
+    skipBlanks(as);
+    do {
+        if (acceptChar(as, '"')) {
+            quotedString(as, [&](char*& p) { emitDataByte(as, static_cast<unsigned char>(*p++)); });
+        } else if (acceptChar(as, '#')) {
+            while (isHexDigit(*c)) {
+                unsigned high = hexValue(*c++);
+                if (!isHexDigit(*c)) {
+                    reportError(as, Message::OddHexDigits);
+                    break;
+                }
+                emitDataByte(as, high * 16 + hexValue(*c++));
+            }
+        } else if (acceptChar(as, '>')) {
+            emitDataWord(as, evalExpression(as));
+        } else {
+            emitDataByte(as, evalByte(as));
+        }
+    } while (acceptChar(as, ','));
+}
+
+void handleFdb(Assembler& as)
+{
+    skipBlanks(as);
+    do {
+        if (acceptChar(as, '"')) {
+            quotedString(as, [&](char*& p) {
+                unsigned char b = static_cast<unsigned char>(*p);
+                // A double-byte character is one word, lead byte first.  A
+                // lead byte left alone at the line's end is a byte like any other.
+                if (isShiftJisLead(b) && !atTextEnd(p[1])) {
+                    emitDataByte(as, b);
+                    emitDataByte(as, static_cast<unsigned char>(p[1]));
+                    p += 2;
+                } else {
+                    emitDataWord(as, b);
+                    ++p;
+                }
+            });
+        } else {
+            emitDataWord(as, evalExpression(as));
+        }
+    } while (acceptChar(as, ','));
+}
+
+void handleFcc(Assembler& as)
+{
+    handleStringData(as, false);
+}
+
+void handleFcs(Assembler& as)
+{
+    handleStringData(as, true);
+}
+
+void handleStringData(Assembler& as, bool markLast)
+{
+    char*& c = as.lexer.cursor;
+    skipBlanks(as);
+    for (;;) {
+        char d = *c;
+        if (d != '\0')
+            ++c;
+        if (d == '$' && toUpper(*c) == 'M') {
+            LabelName name;
+            scanLabel(as, name);
+            if (equalsIgnoringCase(name, "modnam")) {
+                const char* module = as.options.moduleName;
+                for (int i = 0; module[i] != '\0'; ++i) {
+                    unsigned ch = static_cast<unsigned char>(module[i]);
+                    if (markLast && module[i + 1] == '\0')
+                        ch |= 0x80;
+                    emitDataByte(as, ch);
+                }
+            } else {
+                reportError(as, Message::BadFccName);
+            }
+        } else if (d != '\0' && (isLabelChar(d) || d == '%' || d == '(')) {
+            --c;
+            emitDataByte(as, evalByte(as));
+        } else {
+            // Any other character delimits a string.
+            for (;;) {
+                char ch = *c;
+                if (ch == '\0' || d == '\0') {
+                    reportError(as, Message::MissingDelimiter);
+                    return;
+                }
+                ++c;
+                if (ch == d)
+                    break;
+                if (ch == '\n') {
+                    reportError(as, Message::MissingDelimiter);
+                    return;
+                }
+                unsigned byte = static_cast<unsigned char>(ch);
+                if (markLast && *c == d)
+                    byte |= 0x80;
+                emitDataByte(as, byte);
+            }
+        }
+        if (*c != ',')
+            return;
+        ++c;
+    }
+}
+
+void handleRzb(Assembler& as)
+{
+    skipBlanks(as);
+    std::uint16_t n = evalConstant(as);
+    listAddress(as, as.object.locationCounter);
+    zeroBytes(as, n);
+}
+
+void handleRmb(Assembler& as)
+{
+    skipBlanks(as);
+    ObjectOutput& object = as.object;
+    Sections& sections = as.sections;
+    if (sections.sectionState != SectionNone) {
+        std::uint16_t n = evalConstant(as);
+        if (as.symbols.lastLabel)
+            as.symbols.lastLabel->value = sections.dataCounter;
+        clearListingAddress(as);
+        listAddress(as, sections.dataCounter);
+        sections.dataCounter = static_cast<std::uint16_t>(sections.dataCounter + n);
+        return;
+    }
+    if (as.options.allowAddressGaps && as.options.objectFormat == FormatSRecords) {
+        std::uint16_t n = evalConstant(as);
+        flushObjectBuffer(as);
+        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
+        object.objectBuffer.recordAddress = object.locationCounter;
+        return;
+    }
+    if (as.options.deferReservedZeros && as.options.fbasicOutput) {
+        std::uint16_t n = evalConstant(as);
+        listAddress(as, object.locationCounter);
+        object.pendingZeros = static_cast<std::uint16_t>(object.pendingZeros + n);
+        object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
+        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
+        return;
+    }
+    std::uint16_t n = evalConstant(as);
+    listAddress(as, object.locationCounter);
+    zeroBytes(as, n);
+}
+
+} // namespace as6x09

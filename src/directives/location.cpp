@@ -1,0 +1,88 @@
+// EQU, SET, ORG and the sections.
+#include "driver/assembler.hpp"
+
+namespace as6x09 {
+namespace {
+
+void assignLabel(Assembler& as, std::uint16_t value)
+{
+    if (as.symbols.lastLabel)
+        as.symbols.lastLabel->value = value;
+    clearListingAddress(as);
+    listAddress(as, value);
+}
+
+} // namespace
+
+void handleEqu(Assembler& as)
+{
+    skipBlanks(as);
+    assignLabel(as, evalExpression(as));
+}
+
+void handleSet(Assembler& as)
+{
+    skipBlanks(as);
+    assignLabel(as, evalConstant(as));
+}
+
+void handleOrg(Assembler& as)
+{
+    skipBlanks(as);
+    std::uint16_t n = evalConstant(as);
+    ObjectOutput& object = as.object;
+    Sections& sections = as.sections;
+    if (object.loadAddress == 0xFFFF && !sections.orgSeen)
+        object.loadAddress = n;
+    if (as.options.os9Mode) {
+        // In OS-9 mode ORG opens the data area; the code stays where it is.
+        sections.sectionState = SectionOrgData;
+        sections.dataCounter = n;
+    } else if (!sections.orgSeen || (as.options.allowAddressGaps && as.options.objectFormat == FormatSRecords)) {
+        flushObjectBuffer(as);
+        object.locationCounter = n;
+        object.objectBuffer.recordAddress = n;
+    } else {
+        if (n < object.locationCounter) {
+            reportError(as, Message::BadOrg);
+            return;
+        }
+        // Later ORGs fill up to the new address, so the object stays contiguous.
+        for (unsigned gap = static_cast<unsigned>(n - object.locationCounter); gap > 0; --gap)
+            emitByte(as, 0);
+    }
+    listAddress(as, n);
+    sections.orgSeen = true;
+}
+
+void handleCsect(Assembler& as)
+{
+    Sections& sections = as.sections;
+    sections.sectionState = SectionCsect;
+    skipBlanks(as);
+    sections.dataCounter = *as.lexer.cursor == '\n' ? 0 : evalConstant(as);
+    listAddress(as, sections.dataCounter);
+}
+
+void handleVsect(Assembler& as)
+{
+    as.sections.sectionState = SectionVsect;
+}
+
+void handlePsect(Assembler& as)
+{
+    as.sections.psectOpen = true;
+}
+
+void handleEndsect(Assembler& as)
+{
+    Sections& sections = as.sections;
+    if (sections.sectionState == SectionCsect || sections.sectionState == SectionVsect)
+        sections.sectionState = SectionNone;
+    else if (sections.psectOpen)
+        sections.psectOpen = false;
+    else
+        reportError(as, Message::EndsectWithoutSection);
+}
+
+} // namespace as6x09

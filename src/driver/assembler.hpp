@@ -1,0 +1,57 @@
+// The assembler context: the whole state of one run, grouped by subsystem.
+// Every statement handler receives it; nothing of a run lives anywhere else.
+#pragma once
+
+#include "directives/directives.hpp"
+#include "driver/diagnostics.hpp"
+#include "driver/host.hpp"
+#include "driver/options.hpp"
+#include "driver/passes.hpp"
+#include "encoding/encoding.hpp"
+#include "output/listing.hpp"
+#include "output/object.hpp"
+#include "output/stream.hpp"
+#include "source/conditionals.hpp"
+#include "source/includes.hpp"
+#include "source/mnemonics.hpp"
+#include "symbols/expressions.hpp"
+#include "symbols/lexer.hpp"
+#include "symbols/symbol_table.hpp"
+
+namespace as6x09 {
+
+struct Assembler {
+    explicit Assembler(Host& h) : host(h)
+    {
+        standardOutput.attach(host.standardOutput(), true);
+        standardError.attach(host.standardError(), true);
+        diagnostics.errorStream = &standardError;
+        listing.stream = &standardOutput;
+    }
+    Assembler(const Assembler&) = delete;
+    Assembler& operator=(const Assembler&) = delete;
+
+    Host& host;
+    OutputStream standardOutput;
+    OutputStream standardError;
+
+    Options options;
+    PassState pass;
+    SourceInput input;
+    Diagnostics diagnostics;
+    Lexer lexer;
+    MnemonicIndex mnemonics;
+    Conditionals conditionals;
+    SymbolTable symbols;
+    ExpressionState expression;
+    EncodingState encoding;
+    BranchState branches;
+    Sections sections;
+    Os9Module os9;
+    ObjectOutput object;
+    Listing listing;
+
+    bool inPass2() const { return pass.currentPass == Pass2; }
+};
+
+} // namespace as6x09

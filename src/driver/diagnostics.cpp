@@ -1,0 +1,73 @@
+// Source errors and fatal stops.
+#include "driver/assembler.hpp"
+
+#include <cstdio>
+
+namespace as6x09 {
+
+void stopProgram(int status)
+{
+    throw ProgramExit{status};
+}
+
+void reportError(Assembler& as, const char* message)
+{
+    Diagnostics& d = as.diagnostics;
+    if (d.errorCount != UINT32_MAX)
+        ++d.errorCount;
+    if (!as.inPass2())
+        return;
+    const Options& o = as.options;
+    if (o.errorFile != ErrorFileChoice::None && d.errorCount == 1 && !d.errorFile.isOpen()) {
+        auto file = as.host.openOutput(o.errorFileName.c_str());
+        if (file) {
+            d.errorFile.attach(std::move(file), true);
+            d.errorStream = &d.errorFile;
+        } else {
+            as.standardError.printf(text(Message::CannotOpen), o.programName.c_str(), o.errorFileName.c_str());
+        }
+    }
+    if (as.listing.listingLevel > 0) {
+        OutputStream& listing = *as.listing.stream;
+        listing.puts("*** ");
+        listing.puts(message);
+        listing.put('\n');
+    }
+    d.errorStream->printf("%s %5d : %s\n", as.input.currentFileName, static_cast<int>(as.input.lineNumber), message);
+    if (d.errorStream == &as.standardError)
+        as.standardError.flush();
+}
+
+void reportError(Assembler& as, Message message)
+{
+    reportError(as, text(message));
+}
+
+void reportErrorWithName(Assembler& as, Message message, const char* name)
+{
+    if (!as.inPass2())
+        return;
+    char combined[160];
+    std::snprintf(combined, sizeof combined, "%s(%s)", text(message), name);
+    reportError(as, combined);
+}
+
+void fatalOpenFailure(Assembler& as, const char* name)
+{
+    as.standardError.printf(text(Message::CannotOpen), as.options.programName.c_str(), name);
+    stopProgram(1);
+}
+
+void outOfMemory(Assembler& as)
+{
+    as.standardError.printf(text(Message::OutOfMemory), as.options.programName.c_str());
+    stopProgram(1);
+}
+
+void internalError(Assembler& as, const char* where)
+{
+    as.standardError.printf(text(Message::InternalBug), as.options.programName.c_str(), where);
+    stopProgram(1);
+}
+
+} // namespace as6x09

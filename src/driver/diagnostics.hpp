@@ -1,0 +1,34 @@
+// Source errors (counted in every pass, written in pass 2) and fatal stops.
+#pragma once
+
+#include "driver/messages.hpp"
+#include "output/stream.hpp"
+
+#include <cstdint>
+
+namespace as6x09 {
+
+struct Assembler;
+
+// Thrown by every stop of the program; runAssembler catches it and answers the status.
+struct ProgramExit {
+    int status;
+};
+
+struct Diagnostics {
+    std::uint32_t errorCount = 0;      // reports of the current pass; never wraps in practice
+    OutputStream errorFile;            // the -e file, opened at the first report of pass 2
+    OutputStream* errorStream = nullptr;
+};
+
+void reportError(Assembler& as, const char* message);
+void reportError(Assembler& as, Message message);
+void reportErrorWithName(Assembler& as, Message message, const char* name);
+
+enum class OpenMode { ReadText, WriteText, WriteBinary };
+[[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
+[[noreturn]] void outOfMemory(Assembler& as);
+[[noreturn]] void internalError(Assembler& as, const char* where);
+[[noreturn]] void stopProgram(int status);
+
+} // namespace as6x09

@@ -1,0 +1,43 @@
+// The host services the assembler stands on: files to read, files to write and
+// the two standard streams.  The assembler never touches the platform directly,
+// so tests and the fuzzer can run it in-process against files held in memory.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace as6x09 {
+
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Reads up to size bytes; answers how many were read, 0 at the end.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void write(const char* data, std::size_t size) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Both answer nullptr when the file cannot be opened (a directory cannot).
+    virtual std::unique_ptr<InputFile> openInput(const char* path) = 0;
+    virtual std::unique_ptr<OutputFile> openOutput(const char* path) = 0;
+    virtual OutputFile& standardOutput() = 0;
+    virtual OutputFile& standardError() = 0;
+};
+
+// The host of a real process: the file system and the process's streams.
+class SystemHost : public Host {
+public:
+    std::unique_ptr<InputFile> openInput(const char* path) override;
+    std::unique_ptr<OutputFile> openOutput(const char* path) override;
+    OutputFile& standardOutput() override;
+    OutputFile& standardError() override;
+};
+
+} // namespace as6x09

@@ -1,0 +1,278 @@
+// Option words, the usage text, -d definitions and the derived file names.
+#include "driver/assembler.hpp"
+
+#include <cstring>
+#include <new>
+
+namespace as6x09 {
+namespace {
+
+constexpr Message UsageLines[] = {
+    Message::UsageLine01, Message::UsageLine02, Message::UsageLine03, Message::UsageLine04,
+    Message::UsageLine05, Message::UsageLine06, Message::UsageLine07, Message::UsageLine08,
+    Message::UsageLine09, Message::UsageLine10, Message::UsageLine11, Message::UsageLine12,
+    Message::UsageLine13, Message::UsageLine14, Message::UsageLine15, Message::UsageLine16,
+    Message::UsageLine17,
+};
+
+constexpr std::size_t MaxIncludeDirectory = 116;
+
+void parseStartAndEnter(Assembler& as, const char* argument)
+{
+    ObjectOutput& object = as.object;
+    if (*argument == '\0')
+        return;
+    const char* end = nullptr;
+    object.loadAddress = parseHexNumber(argument, &end);
+    if (object.loadAddress == 0)
+        object.loadAddress = 0xFFFF;
+    if (*end == ',')
+        object.entryAddress = parseHexNumber(end + 1);
+    if (object.entryAddress == 0)
+        object.entryAddress = 0xFFFF;
+}
+
+std::uint16_t parseSignedDecimal(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    std::uint16_t value = 0;
+    while (isDigit(*p))
+        value = static_cast<std::uint16_t>(value * 10 + (*p++ - '0'));
+    return negative ? static_cast<std::uint16_t>(-value) : value;
+}
+
+} // namespace
+
+void printUsage(Assembler& as)
+{
+    as.standardError.printf(text(UsageLines[0]), as.options.programName.c_str());
+    for (std::size_t i = 1; i < std::size(UsageLines); ++i)
+        as.standardError.puts(text(UsageLines[i]));
+    stopProgram(0);
+}
+
+void parseOption(Assembler& as, const char* word)
+{
+    Options& o = as.options;
+    const char* p = word;
+    while (*p != '\0') {
+        char letter = *p++;
+        if (*p == '=')
+            ++p;
+        const char* argument = p;
+        switch (toUpper(letter)) {
+        case '?':
+            printUsage(as);
+        case '9':
+            o.os9Mode = true;
+            o.foldCase = true;
+            continue;
+        case '8':
+            o.cpuMode = CpuMode::Mc6809;
+            continue;
+        case 'S':
+            o.printSymbols = true;
+            continue;
+        case 'V':
+            o.verbose = true;
+            continue;
+        case 'U':
+            o.foldCase = false;
+            continue;
+        case 'N':
+            o.foldCase = true;
+            continue;
+        case 'Q':
+            o.allowAddressGaps = true;
+            continue;
+        case 'R':
+            o.deferReservedZeros = true;
+            continue;
+        case 'Y':
+            as.branches.branchTable.reset(new (std::nothrow) std::uint16_t[BranchTableSize]);
+            if (as.branches.branchTable)
+                o.optimizeBranches = true;
+            else
+                as.standardError.puts(text(Message::BranchTableNoMemory));
+            continue;
+        case 'M':
+            if (*argument != '\0') {
+                std::size_t n = std::strlen(argument);
+                n = n < 29 ? n : 29;
+                std::memcpy(o.moduleName, argument, n);
+                o.moduleName[n] = '\0';
+            }
+            return;
+        case 'D':
+            return;
+        case 'L':
+            as.listing.listingLevel = 1;
+            o.listingFileName = argument;
+            return;
+        case 'O':
+            o.objectFormat = FormatBinary;
+            if (*argument != '\0')
+                o.objectFileName = argument;
+            return;
+        case 'F':
+            o.objectFormat = FormatSRecords;
+            if (*argument != '\0')
+                o.objectFileName = argument;
+            return;
+        case 'A':
+            as.object.verbatimTable.reset(new (std::nothrow) VerbatimLine[VerbatimTableSize]());
+            if (!as.object.verbatimTable) {
+                as.standardError.puts(text(Message::VerbatimNoMemory));
+                continue;
+            }
+            as.object.objectBuffer.capacity = 16;
+            o.objectFormat = FormatFcbText;
+            if (*argument != '\0')
+                o.objectFileName = argument;
+            return;
+        case 'E':
+            if (*argument != '\0') {
+                o.errorFile = ErrorFileChoice::Named;
+                o.errorFileName = argument;
+            } else {
+                o.errorFile = ErrorFileChoice::Derived;
+            }
+            return;
+        case 'I':
+            o.includeDirectory = *argument != '\0' ? argument : ".";
+            if (o.includeDirectory.size() > MaxIncludeDirectory) {
+                as.standardError.puts(text(Message::DirectoryTooLong));
+                stopProgram(1);
+            }
+            return;
+        case 'K':
+            o.fbasicOutput = true;
+            parseStartAndEnter(as, argument);
+            return;
+        default:
+            as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter);
+            stopProgram(1);
+        }
+    }
+}
+
+void defineCommandLineLabels(Assembler& as)
+{
+    const auto& words = as.options.words;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.size() < 2 || word[0] != '-' || (word[1] != 'd' && word[1] != 'D'))
+            continue;
+        if (word.size() == 2) {
+            as.standardError.puts(text(Message::DefineWithoutName));
+            continue;
+        }
+        char* line = as.listing.text();
+        std::size_t n = word.size() - 2;
+        n = n < 998 ? n : 998;
+        std::memcpy(line, word.data() + 2, n);
+        line[n] = '\0';
+        as.lexer.cursor = line;
+
+        LabelName name;
+        scanLabel(as, name);
+        defLabel(as, name, KindSet, true);
+        Symbol* label = as.symbols.lastLabel;
+        if (label) {
+            label->line = 1;
+            label->scope = 0;
+        }
+        char c = *as.lexer.cursor;
+        if (c != '\0')
+            ++as.lexer.cursor;
+        std::uint16_t value = 1;
+        if (c == '=') {
+            const char* p = as.lexer.cursor;
+            value = *p == '$' ? parseHexNumber(p + 1) : parseSignedDecimal(p);
+        }
+        if (label)
+            label->value = value;
+    }
+}
+
+std::uint16_t parseHexNumber(const char* text, const char** end)
+{
+    std::uint16_t value = 0;
+    for (;; ++text) {
+        char c = *text;
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
+        value = static_cast<std::uint16_t>(value * 16 + digit);
+    }
+    if (end)
+        *end = text;
+    return value;
+}
+
+const char* fileNamePart(const char* path)
+{
+    const char* part = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == ':' || *p == '\\')
+            part = p + 1;
+    return part;
+}
+
+std::string replaceExtension(std::string path, const char* extension)
+{
+    std::size_t partStart = static_cast<std::size_t>(fileNamePart(path.c_str()) - path.c_str());
+    std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot >= partStart)
+        path.resize(dot + 1);
+    else
+        path += '.';
+    path += extension;
+    return path;
+}
+
+std::string deriveModuleName(const char* source)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(source);
+    std::size_t base = 0, position = 0;
+    std::size_t dot = std::string::npos;
+    for (int characters = 0; characters < 29 && s[position] != '\0'; ++characters) {
+        unsigned char c = s[position];
+        if (isShiftJisLead(c) && s[position + 1] != '\0') {
+            position += 2;
+            continue;
+        }
+        if (c == '/')
+            base = position + 1;
+        else if (c == '.')
+            dot = position;
+        ++position;
+    }
+    std::size_t end = dot != std::string::npos && dot >= base ? dot : position;
+    std::size_t length = end - base;
+    if (length > 29) {
+        // Cut to 29 bytes without splitting a double-byte character.
+        std::size_t cut = 0;
+        for (std::size_t i = base; i < end;) {
+            std::size_t width = isShiftJisLead(s[i]) ? 2 : 1;
+            if (cut + width > 29)
+                break;
+            cut += width;
+            i += width;
+        }
+        length = cut;
+    }
+    return std::string(source + base, length);
+}
+
+} // namespace as6x09

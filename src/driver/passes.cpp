@@ -1,0 +1,231 @@
+// One pass over all source files: the per-pass reset, the statement loop with
+// the checks around each statement's handler, and the totals after pass 2.
+#include "driver/assembler.hpp"
+
+#include <cstring>
+
+namespace as6x09 {
+namespace {
+
+void openSourceFile(Assembler& as, const std::string& name)
+{
+    SourceInput& in = as.input;
+    std::size_t n = name.size() < 127 ? name.size() : 127;
+    std::memcpy(in.currentFileName, name.data(), n);
+    in.currentFileName[n] = '\0';
+    ++as.pass.fileIndex;
+    in.lineNumber = 0;
+    if (!in.files[0].open(as.host, in.currentFileName))
+        fatalOpenFailure(as, in.currentFileName);
+    if (as.options.verbose)
+        as.standardError.printf("[%s]\n", in.currentFileName);
+}
+
+// Inside CSECT only RMB and ENDSECT, inside VSECT also the data directives.
+void checkSection(Assembler& as)
+{
+    const char* name = as.mnemonics.currentEntry->mnemonic;
+    auto is = [name](const char* m) { return std::strcmp(name, m) == 0; };
+    switch (as.sections.sectionState) {
+    case SectionCsect:
+        if (!is("RMB") && !is("ENDSECT"))
+            reportError(as, Message::CsectOnlyRmb);
+        break;
+    case SectionVsect:
+        if (!is("RMB") && !is("ENDSECT") && !is("FDB") && !is("FCB") && !is("FCC") && !is("FCS") && !is("RZB"))
+            reportError(as, Message::VsectBadInstruction);
+        break;
+    default:
+        break;
+    }
+}
+
+void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
+{
+    ObjectOutput& object = as.object;
+    if (object.verbatimIndex >= VerbatimTableSize) {
+        object.verbatimOverflow = true;
+        return;
+    }
+    VerbatimLine& record = object.verbatimTable[object.verbatimIndex++];
+    record.line = as.pass.lineSequence;
+    record.byteCount = static_cast<std::uint8_t>(object.objectSize - sizeBefore);
+    object.verbatimStored = object.verbatimIndex;
+    if (object.verbatimIndex == VerbatimTableSize)
+        reportError(as, Message::TooManyVerbatimLines);
+}
+
+void callStatement(Assembler& as)
+{
+    ObjectOutput& object = as.object;
+    Handler handler = as.mnemonics.currentEntry->handler;
+    bool fcbText = as.options.objectFormat == FormatFcbText;
+    if (as.inPass2() && fcbText) {
+        if (object.verbatimIndex < object.verbatimStored &&
+            object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
+            copyLineToObject(as, as.listing.text(), as.input.lineLength,
+                             object.verbatimTable[object.verbatimIndex].byteCount);
+            ++object.verbatimIndex;
+            return;
+        }
+        as.expression.undefinedRefSeen = false;
+        handler(as);
+        // A statement the pre-pass had no record left for cannot be copied:
+        // say so rather than let its undefined labels pass as 0.
+        if (as.expression.undefinedRefSeen && object.verbatimOverflow)
+            reportError(as, Message::TooManyVerbatimLines);
+        return;
+    }
+    if (as.pass.currentPass == PassFcbPrepass) {
+        std::uint16_t before = object.objectSize;
+        as.expression.undefinedRefSeen = false;
+        handler(as);
+        if (as.expression.undefinedRefSeen)
+            recordVerbatimLine(as, before);
+        return;
+    }
+    handler(as);
+}
+
+void checkEndOfStatement(Assembler& as)
+{
+    char c = *as.lexer.cursor;
+    if (c != '\n' && !isBlank(c))
+        reportError(as, Message::ExtraCharacters);
+}
+
+} // namespace
+
+void resetPassState(Assembler& as)
+{
+    as.encoding.pendingImmediate = NoPendingImmediate;
+    as.encoding.directPage = 0;
+    as.sections = Sections{};
+    as.pass.fileIndex = 0;
+    as.pass.endSeen = false;
+    as.pass.lineSequence = 0;
+    ObjectOutput& object = as.object;
+    object.objectBuffer.recordAddress = 0;
+    object.objectBuffer.count = 0;
+    object.locationCounter = 0;
+    object.objectSize = 0;
+    object.pendingZeros = 0;
+    object.verbatimIndex = 0;
+    as.conditionals.condDepth = 0;
+    as.conditionals.condStack[0] = CondNone;
+    as.conditionals.ifp1Count = 0;
+    as.diagnostics.errorCount = 0;
+    for (int depth = 1; depth <= MaxIncludeDepth; ++depth)
+        as.input.files[depth].close();
+    as.input.includeDepth = 0;
+    as.input.lineNumber = 0;
+    as.branches.branchesShortenedThisPass = 0;
+    as.branches.branchIndex = 0;
+    as.branches.optimizedBranchCount = 0;
+    if (as.options.verbose) {
+        if (as.pass.currentPass == PassOptimize)
+            as.standardError.puts("<pass 1.5>\n");
+        else
+            as.standardError.printf("<pass %d>\n", as.pass.currentPass);
+    }
+}
+
+bool readSourceLine(Assembler& as)
+{
+    char* line = as.listing.text();
+    as.lexer.cursor = line;
+    int n = as.input.currentFile().readLine(line, LineTextSize - 1);
+    as.input.lineLength = n < 0 ? 0 : n;
+    return n >= 0;
+}
+
+StatementResult processStatement(Assembler& as)
+{
+    while (!readSourceLine(as)) {
+        as.input.currentFile().close();
+        if (!popIncludeFile(as))
+            return StatementEndOfFile;
+    }
+    beginListingLine(as);
+    char* line = as.listing.text();
+    if (line[0] == '*' || line[0] == '#') {
+        clearListingAddress(as);
+        return StatementNothing;
+    }
+    LabelName label = "";
+    bool colon = false;
+    if (!isBlank(line[0]) && line[0] != '\n')
+        colon = scanLabel(as, label);
+    if (as.options.objectFormat == FormatFcbText && colon && as.inPass2())
+        copyLineToObject(as, line, as.input.lineLength, 0);
+
+    StatementResult result = parseMnemonicField(as);
+    if (label[0] != '\0' && !as.conditionals.skipping()) {
+        const MnemonicEntry* found = as.mnemonics.foundEntry;
+        bool isSet = found && found->handler == handleSet;
+        defLabel(as, label, isSet ? KindSet : KindFixed, colon);
+    }
+    return result;
+}
+
+void runPass(Assembler& as)
+{
+    resetPassState(as);
+    ObjectOutput& object = as.object;
+    bool fbasicFrame = as.inPass2() && as.options.fbasicOutput;
+    if (fbasicFrame) {
+        putObjectByte(as, 0x00);
+        putObjectWord(as, object.previousObjectSize);
+        if (object.loadAddress == 0xFFFF)
+            object.loadAddress = 0;
+        putObjectWord(as, object.loadAddress);
+    }
+    for (const std::string& name : as.options.sourceNames) {
+        bool endedBefore = as.pass.endSeen;
+        openSourceFile(as, name);
+        if (endedBefore) {
+            as.input.files[0].close();
+            continue;
+        }
+        while (!as.pass.endSeen) {
+            StatementResult result = processStatement(as);
+            if (result == StatementEndOfFile)
+                break;
+            if (result == StatementDispatch) {
+                checkSection(as);
+                callStatement(as);
+                checkEndOfStatement(as);
+            }
+            writeListingLine(as);
+        }
+    }
+    if (fbasicFrame) {
+        putObjectByte(as, 0xFF);
+        putObjectWord(as, 0x0000);
+        if (object.entryAddress == 0xFFFF)
+            object.entryAddress = object.loadAddress;
+        putObjectWord(as, object.entryAddress);
+        putObjectByte(as, 0x1A);
+    }
+    if (as.options.deferReservedZeros && as.options.fbasicOutput && !as.pass.endSeen)
+        object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
+    object.previousObjectSize = object.objectSize;
+}
+
+void printTotals(Assembler& as)
+{
+    if (as.listing.listingLevel > 0) {
+        as.listing.stream->printf("\n    Total Errors %u\n", as.diagnostics.errorCount);
+        if (as.options.verbose)
+            as.listing.stream->printf("    Total labels %u\n", as.symbols.labelCount);
+    }
+    OutputStream& err = as.standardError;
+    err.printf("\n    Obj_Size = $%04x(%d)\n", as.object.objectSize, static_cast<int>(static_cast<std::int16_t>(as.object.objectSize)));
+    err.printf("    Total Errors %u\n", as.diagnostics.errorCount);
+    if (as.options.verbose)
+        err.printf("    Total labels %u\n", as.symbols.labelCount);
+    if (as.options.optimizeBranches)
+        err.printf("    Total Optimized Branch %u\n", as.branches.optimizedBranchCount);
+}
+
+} // namespace as6x09

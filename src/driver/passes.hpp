@@ -1,0 +1,52 @@
+// Pass control: the per-pass reset, the reading of lines, the statement loop
+// and the totals.
+#pragma once
+
+#include "driver/line_reader.hpp"
+
+#include <cstdint>
+
+namespace as6x09 {
+
+struct Assembler;
+
+// Values of currentPass.
+constexpr int Pass1 = 1;
+constexpr int PassOptimize = -1;      // pass 1.5, under -y
+constexpr int PassFcbPrepass = -2;    // records the lines the fcb text copies verbatim
+constexpr int Pass2 = 2;
+
+enum StatementResult { StatementNothing, StatementDispatch, StatementEndOfFile };
+
+constexpr int MaxIncludeDepth = 16;
+constexpr int LineTextSize = 1000;    // at most 999 characters and a NUL
+
+struct IncludeFrame {
+    std::int32_t lineNumber;
+    char fileName[128];
+};
+
+struct PassState {
+    int currentPass = 0;
+    std::int32_t lineSequence = 0;    // the line's number within the pass, over all files
+    std::uint32_t fileIndex = 0;      // 1-based number of the top-level file being read
+    bool endSeen = false;
+};
+
+struct SourceInput {
+    SourceFile files[MaxIncludeDepth + 1];   // [0] the top-level file, [d] include depth d
+    IncludeFrame includeStack[MaxIncludeDepth];
+    int includeDepth = 0;
+    char currentFileName[128] = {};
+    std::int32_t lineNumber = 0;             // line last read from the current file
+    int lineLength = 0;                      // characters of the current line as read
+    SourceFile& currentFile() { return files[includeDepth]; }
+};
+
+void runPass(Assembler& as);
+void resetPassState(Assembler& as);
+StatementResult processStatement(Assembler& as);
+bool readSourceLine(Assembler& as);
+void printTotals(Assembler& as);
+
+} // namespace as6x09

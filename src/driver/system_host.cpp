@@ -1,0 +1,78 @@
+// The host of a real process, on the C++ standard library's file streams.
+#include "driver/host.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace as6x09 {
+namespace {
+
+class StdioInput : public InputFile {
+public:
+    explicit StdioInput(std::FILE* file) : file_(file) {}
+    ~StdioInput() override { std::fclose(file_); }
+    std::size_t read(char* buffer, std::size_t size) override { return std::fread(buffer, 1, size, file_); }
+
+private:
+    std::FILE* file_;
+};
+
+class StdioOutput : public OutputFile {
+public:
+    StdioOutput(std::FILE* file, bool owned) : file_(file), owned_(owned) {}
+    ~StdioOutput() override
+    {
+        if (owned_)
+            std::fclose(file_);
+        else
+            std::fflush(file_);
+    }
+    void write(const char* data, std::size_t size) override
+    {
+        std::fwrite(data, 1, size, file_);
+        if (!owned_)
+            std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_;
+    bool owned_;
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> SystemHost::openInput(const char* path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return nullptr;
+    return std::make_unique<StdioInput>(file);
+}
+
+std::unique_ptr<OutputFile> SystemHost::openOutput(const char* path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return nullptr;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return nullptr;
+    return std::make_unique<StdioOutput>(file, true);
+}
+
+OutputFile& SystemHost::standardOutput()
+{
+    static StdioOutput out(stdout, false);
+    return out;
+}
+
+OutputFile& SystemHost::standardError()
+{
+    static StdioOutput err(stderr, false);
+    return err;
+}
+
+} // namespace as6x09

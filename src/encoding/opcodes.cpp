@@ -1,0 +1,42 @@
+// The prefix and opcode of every instruction, and the inherent instructions.
+#include "driver/assembler.hpp"
+
+namespace as6x09 {
+namespace {
+
+// Offset added to the base opcode, by opcode row and addressing mode (for
+// the transfer row: by TFM form).
+constexpr std::int16_t OpcodeOffsetTable[4][4] = {
+    //   immediate direct indexed extended
+    {0x00, 0x00, 0x00, 0x00},   // RowSingle
+    {0x00, 0x00, 0x60, 0x70},   // RowMemory
+    {0x00, 0x10, 0x20, 0x30},   // RowRegister
+    {0, 1, 2, 3},               // RowTransfer
+};
+
+} // namespace
+
+void emitOpcode(Assembler& as, OpcodeRow row, int mode)
+{
+    const MnemonicEntry& entry = *as.mnemonics.currentEntry;
+    std::uint8_t prefix = entry.aux1;
+    std::uint8_t opcode = static_cast<std::uint8_t>(entry.aux2 + OpcodeOffsetTable[row][mode]);
+    if (prefix != 0) {
+        emitByte(as, prefix);
+        listByte(as, prefix, 10);
+        emitByte(as, opcode);
+        listByte(as, opcode, 12);
+        return;
+    }
+    emitByte(as, opcode);
+    listByte(as, opcode, 10);
+    if (as.encoding.pendingImmediate != NoPendingImmediate)
+        emitOperandByteNext(as, as.encoding.pendingImmediate & 0xFF);
+}
+
+void handleInherent(Assembler& as)
+{
+    emitOpcode(as, RowSingle, ModeImmediate);
+}
+
+} // namespace as6x09

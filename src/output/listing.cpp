@@ -1,0 +1,162 @@
+// The listing line and the emit-and-list routines.
+#include "driver/assembler.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+namespace as6x09 {
+namespace {
+
+void putDigits(Assembler& as, const char* digits, int width, int column)
+{
+    Listing& l = as.listing;
+    if (column + width <= TextColumn) {
+        std::memcpy(l.line + column, digits, static_cast<std::size_t>(width));
+        return;
+    }
+    // The code field ends where the source text begins: digits that would
+    // reach it go to an extra line below the statement, 11 columns further
+    // left, so a word at column 21 shows at column 10 there.
+    if (!l.hasOverflow) {
+        std::memset(l.overflow, ' ', TextColumn);
+        l.overflow[TextColumn] = '\0';
+        l.hasOverflow = true;
+    }
+    int target = column - 11;
+    if (target < 10)
+        target = 10;
+    if (target + width > TextColumn)
+        target = TextColumn - width;
+    std::memcpy(l.overflow + target, digits, static_cast<std::size_t>(width));
+}
+
+} // namespace
+
+void beginListingLine(Assembler& as)
+{
+    Listing& l = as.listing;
+    as.symbols.lastLabel = nullptr;
+    l.operandColumn = 15;
+    l.dataColumn = 10;
+    l.hasOverflow = false;
+    ++as.pass.lineSequence;
+    // Numbers beyond five digits show their last five, so the address field
+    // is never overwritten.
+    std::int32_t shown = as.pass.lineSequence;
+    if (shown > 99999 || shown < -9999)
+        shown %= 100000;
+    char number[12];
+    int n = std::snprintf(number, sizeof number, "%d", static_cast<int>(shown));
+    std::memcpy(l.line, number, static_cast<std::size_t>(n));
+    std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));
+    ++as.input.lineNumber;
+    l.statementAddress = as.object.locationCounter;
+    listAddress(as, as.object.locationCounter);
+}
+
+void writeListingLine(Assembler& as)
+{
+    Listing& l = as.listing;
+    if (!as.inPass2() || l.listingLevel <= 0)
+        return;
+    l.stream->write(l.line, static_cast<std::size_t>(TextColumn + as.input.lineLength));
+    if (l.hasOverflow) {
+        int end = TextColumn;
+        while (end > 0 && l.overflow[end - 1] == ' ')
+            --end;
+        l.stream->write(l.overflow, static_cast<std::size_t>(end));
+        l.stream->put('\n');
+        l.hasOverflow = false;
+    }
+}
+
+void continueListingLine(Assembler& as)
+{
+    Listing& l = as.listing;
+    writeListingLine(as);
+    std::memset(l.line, ' ', TextColumn);
+    l.line[TextColumn] = '\n';
+    l.line[TextColumn + 1] = '\0';
+    as.input.lineLength = 1;
+    listAddress(as, as.object.locationCounter);
+    l.dataColumn = 10;
+}
+
+void listByte(Assembler& as, unsigned b, int column)
+{
+    if (!as.inPass2())
+        return;
+    char digits[2] = {hexDigit(b >> 4), hexDigit(b)};
+    putDigits(as, digits, 2, column);
+}
+
+void listWord(Assembler& as, unsigned w, int column)
+{
+    if (!as.inPass2())
+        return;
+    char digits[4] = {hexDigit(w >> 12), hexDigit(w >> 8), hexDigit(w >> 4), hexDigit(w)};
+    putDigits(as, digits, 4, column);
+}
+
+void listAddress(Assembler& as, unsigned a)
+{
+    listWord(as, a, 5);
+}
+
+void clearListingAddress(Assembler& as)
+{
+    if (as.inPass2())
+        std::memset(as.listing.line + 5, ' ', 4);
+}
+
+void setListingChar(Assembler& as, char ch, int column)
+{
+    as.listing.line[column] = ch;
+}
+
+void emitOperandByte(Assembler& as, unsigned b)
+{
+    emitByte(as, b);
+    listByte(as, b, as.listing.operandColumn);
+}
+
+void emitOperandByteNext(Assembler& as, unsigned b)
+{
+    emitOperandByte(as, b);
+    as.listing.operandColumn += 3;
+}
+
+void emitOperandWord(Assembler& as, unsigned w)
+{
+    emitWord(as, w);
+    listWord(as, w, as.listing.operandColumn);
+}
+
+void emitDataByte(Assembler& as, unsigned b)
+{
+    if (as.listing.dataColumn > 20)
+        continueListingLine(as);
+    emitByte(as, b);
+    listByte(as, b, as.listing.dataColumn);
+    as.listing.dataColumn += 3;
+}
+
+void emitPackedByte(Assembler& as, unsigned b)
+{
+    if (as.listing.dataColumn > 23)
+        continueListingLine(as);
+    emitByte(as, b);
+    listByte(as, b, as.listing.dataColumn);
+    as.listing.dataColumn += 2;
+}
+
+void emitDataWord(Assembler& as, unsigned w)
+{
+    if (as.listing.dataColumn > 18)
+        continueListingLine(as);
+    emitWord(as, w);
+    listWord(as, w, as.listing.dataColumn);
+    as.listing.dataColumn += 5;
+}
+
+} // namespace as6x09

@@ -1,0 +1,48 @@
+// The listing line: 24 columns of line number, address and code, then the
+// source text, which the line reader reads straight into the line's text field.
+#pragma once
+
+#include "driver/passes.hpp"
+#include "output/stream.hpp"
+
+#include <cstdint>
+
+namespace as6x09 {
+
+struct Assembler;
+
+constexpr int TextColumn = 24;
+
+struct Listing {
+    // The prefix columns, the text field and a few NUL bytes of margin.
+    char line[TextColumn + LineTextSize + 8] = {};
+    char* text() { return line + TextColumn; }
+
+    int operandColumn = 15;
+    int dataColumn = 10;
+    std::int32_t listingLevel = 0;    // lines are written while above 0
+    OutputStream file;                // the -l file
+    OutputStream* stream = nullptr;   // the -l file or the standard output
+    std::uint16_t statementAddress = 0;
+
+    // Code digits that would run into the source text go on an extra line.
+    char overflow[TextColumn + 1] = {};
+    bool hasOverflow = false;
+};
+
+void beginListingLine(Assembler& as);
+void writeListingLine(Assembler& as);
+void continueListingLine(Assembler& as);
+void listByte(Assembler& as, unsigned b, int column);
+void listWord(Assembler& as, unsigned w, int column);
+void listAddress(Assembler& as, unsigned a);
+void clearListingAddress(Assembler& as);
+void setListingChar(Assembler& as, char ch, int column);
+void emitOperandByte(Assembler& as, unsigned b);
+void emitOperandByteNext(Assembler& as, unsigned b);
+void emitOperandWord(Assembler& as, unsigned w);
+void emitDataByte(Assembler& as, unsigned b);
+void emitPackedByte(Assembler& as, unsigned b);
+void emitDataWord(Assembler& as, unsigned w);
+
+} // namespace as6x09

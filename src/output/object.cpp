@@ -1,0 +1,138 @@
+// Object bytes: the location counter and object size in every pass, the
+// object buffer and its records in pass 2.
+#include "driver/assembler.hpp"
+
+namespace as6x09 {
+
+char hexDigit(unsigned v)
+{
+    return "0123456789ABCDEF"[v & 0x0F];
+}
+
+std::uint8_t emitByte(Assembler& as, unsigned b)
+{
+    ObjectOutput& object = as.object;
+    std::uint8_t byte = static_cast<std::uint8_t>(b);
+    if (object.pendingZeros != 0 && as.options.deferReservedZeros && as.options.fbasicOutput &&
+        as.options.objectFormat == FormatBinary) {
+        for (unsigned i = 0; i < object.pendingZeros; ++i)
+            putObjectByte(as, 0);
+        object.pendingZeros = 0;
+    }
+    putObjectByte(as, byte);
+    ++object.objectSize;
+    ++object.locationCounter;
+    if (as.options.os9Mode && as.inPass2())
+        updateModuleCrc(as, byte);
+    return byte;
+}
+
+std::uint16_t emitWord(Assembler& as, unsigned w)
+{
+    emitByte(as, w >> 8);
+    emitByte(as, w);
+    return static_cast<std::uint16_t>(w);
+}
+
+void putObjectByte(Assembler& as, unsigned b)
+{
+    if (!as.inPass2())
+        return;
+    ObjectBuffer& buffer = as.object.objectBuffer;
+    if (buffer.count >= buffer.capacity)
+        flushObjectBuffer(as);
+    buffer.bytes[buffer.count++] = static_cast<std::uint8_t>(b);
+}
+
+void putObjectWord(Assembler& as, unsigned w)
+{
+    putObjectByte(as, w >> 8);
+    putObjectByte(as, w);
+}
+
+void putRecordByte(Assembler& as, unsigned b)
+{
+    if (as.options.objectFormat == FormatNone)
+        return;
+    char digits[2] = {hexDigit(b >> 4), hexDigit(b)};
+    as.object.objectStream.write(digits, 2);
+    as.object.recordChecksum = static_cast<std::uint16_t>(as.object.recordChecksum + (b & 0xFF));
+}
+
+void putRecordWord(Assembler& as, unsigned w)
+{
+    putRecordByte(as, w >> 8);
+    putRecordByte(as, w);
+}
+
+namespace {
+
+void writeRecord(Assembler& as)
+{
+    ObjectOutput& object = as.object;
+    ObjectBuffer& buffer = object.objectBuffer;
+    OutputStream& out = object.objectStream;
+    switch (as.options.objectFormat) {
+    case FormatBinary:
+        out.write(reinterpret_cast<const char*>(buffer.bytes), static_cast<std::size_t>(buffer.count));
+        break;
+    case FormatSRecords:
+        object.recordChecksum = 0;
+        out.write("S1", 2);
+        putRecordByte(as, static_cast<unsigned>(buffer.count + 3));
+        putRecordWord(as, buffer.recordAddress);
+        for (int i = 0; i < buffer.count; ++i)
+            putRecordByte(as, buffer.bytes[i]);
+        putRecordByte(as, ~object.recordChecksum);
+        out.put('\n');
+        break;
+    case FormatFcbText:
+        for (int i = 0; i < buffer.count; ++i)
+            out.printf(i == 0 ? "\tfcb $%02x" : ",$%02x", buffer.bytes[i]);
+        out.put('\n');
+        break;
+    case FormatNone:
+        break;
+    }
+}
+
+} // namespace
+
+void flushObjectBuffer(Assembler& as)
+{
+    ObjectBuffer& buffer = as.object.objectBuffer;
+    if (as.inPass2() && as.options.objectFormat != FormatNone && buffer.count > 0)
+        writeRecord(as);
+    buffer.count = 0;
+    buffer.recordAddress = as.object.locationCounter;
+}
+
+void finishObjectFile(Assembler& as)
+{
+    flushObjectBuffer(as);
+    if (as.options.objectFormat == FormatSRecords) {
+        as.object.objectStream.write("S903", 4);
+        as.object.recordChecksum = 3;
+        putRecordWord(as, as.object.entryAddress);
+        putRecordByte(as, ~as.object.recordChecksum);
+        as.object.objectStream.put('\n');
+    }
+}
+
+void copyLineToObject(Assembler& as, const char* text, int textLength, unsigned n)
+{
+    if (!as.inPass2())
+        return;
+    flushObjectBuffer(as);
+    OutputStream& out = as.object.objectStream;
+    out.write(text, static_cast<std::size_t>(textLength));
+    // A line read without its line end (the last line of a file) still ends
+    // its line here, or the fcb line after it would join the copied text.
+    if (textLength == 0 || text[textLength - 1] != '\n')
+        out.put('\n');
+    ObjectOutput& object = as.object;
+    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
+}
+
+} // namespace as6x09

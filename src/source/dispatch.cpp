@@ -1,0 +1,95 @@
+// The hash index of the mnemonic table and the reading of the mnemonic field.
+#include "driver/assembler.hpp"
+
+#include <cstring>
+
+namespace as6x09 {
+
+unsigned mnemonicHash(const char* name)
+{
+    std::uint16_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = static_cast<std::uint16_t>(h * 5 + *p);
+    return h & 0xFF;
+}
+
+void buildMnemonicIndex(Assembler& as)
+{
+    MnemonicIndex& index = as.mnemonics;
+    for (auto& head : index.buckets)
+        head = -1;
+    for (int row = 0; MnemonicTable[row].mnemonic[0] != '\0'; ++row) {
+        index.hashNext[row] = -1;
+        std::int16_t* link = &index.buckets[mnemonicHash(MnemonicTable[row].mnemonic)];
+        while (*link >= 0)
+            link = &index.hashNext[*link];
+        *link = static_cast<std::int16_t>(row);
+    }
+}
+
+const MnemonicEntry* findMnemonic(const Assembler& as, const char* name)
+{
+    const MnemonicIndex& index = as.mnemonics;
+    for (int row = index.buckets[mnemonicHash(name)]; row >= 0; row = index.hashNext[row])
+        if (std::strcmp(MnemonicTable[row].mnemonic, name) == 0)
+            return &MnemonicTable[row];
+    return nullptr;
+}
+
+StatementResult parseMnemonicField(Assembler& as)
+{
+    MnemonicIndex& index = as.mnemonics;
+    index.foundEntry = nullptr;
+    skipBlanks(as);
+    char*& c = as.lexer.cursor;
+    if (*c == '\n')
+        return StatementNothing;
+    if (!isLabelStart(*c)) {
+        reportError(as, Message::BadMnemonicField);
+        return StatementNothing;
+    }
+    char* field = index.mnemonicField;
+    int n = 0;
+    for (; isMnemonicChar(*c); ++c) {
+        if (n == 8) {
+            reportError(as, Message::NotAMnemonic);
+            return StatementNothing;
+        }
+        field[n++] = toUpper(*c);
+    }
+    field[n] = '\0';
+
+    // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
+    // operand a '#', in the line itself.
+    if (n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I') {
+        c[-2] = ' ';
+        c[-1] = ' ';
+        field[n - 2] = '\0';
+        skipBlanks(as);
+        if (*c == '\n') {
+            reportError(as, Message::NotAMnemonic);
+            return StatementNothing;
+        }
+        --c;
+        *c = '#';
+    }
+
+    const MnemonicEntry* entry = findMnemonic(as, field);
+    if (!entry) {
+        reportError(as, Message::NotAMnemonic);
+        return StatementNothing;
+    }
+    index.foundEntry = entry;
+    if (as.options.cpuMode == CpuMode::Mc6809 && (entry->only6309 & 1))
+        reportError(as, Message::Only6309Instruction);
+    if (!entry->handler) {
+        doConditional(as, static_cast<ConditionalKind>(entry->aux1));
+        return StatementNothing;
+    }
+    if (as.conditionals.skipping())
+        return StatementNothing;
+    index.currentEntry = entry;
+    return StatementDispatch;
+}
+
+} // namespace as6x09

@@ -1,0 +1,128 @@
+// LIB, USE, INCLUDE, .INCLUDE; END; OPT; and the directives accepted and ignored.
+#include "driver/assembler.hpp"
+
+#include <cstring>
+
+namespace as6x09 {
+namespace {
+
+constexpr std::size_t MaxPathLength = 127;
+constexpr std::size_t MaxNameLength = 123;
+
+[[noreturn]] void nestingTooDeep(Assembler& as)
+{
+    // Written whatever the pass, in the form of a source error, then fatal.
+    as.diagnostics.errorStream->printf("%s %5d : %s\n", as.input.currentFileName,
+                                       static_cast<int>(as.input.lineNumber), text(Message::IncludeTooDeep));
+    stopProgram(1);
+}
+
+} // namespace
+
+void handleInclude(Assembler& as)
+{
+    clearListingAddress(as);
+    skipBlanks(as);
+    char*& c = as.lexer.cursor;
+    char delimiter = '\0';
+    if (*c == '"' || *c == '\'') {
+        delimiter = *c++;
+    } else if (*c == '<') {
+        delimiter = '>';
+        ++c;
+    }
+    const char* prefix = "";
+    if (delimiter == '>') {
+        prefix = as.options.includeDirectory.c_str();
+    } else if (*c == '$') {
+        ++c;
+        LabelName name;
+        scanLabel(as, name);
+        if (std::strcmp(name, "INC") == 0)
+            prefix = as.options.includeDirectory.c_str();
+        else
+            reportError(as, Message::BadIncludeName);
+    }
+    const char* name = c;
+    while (!atTextEnd(*c) && !isBlank(*c) && (delimiter == '\0' || *c != delimiter))
+        ++c;
+    std::size_t nameLength = static_cast<std::size_t>(c - name);
+    if (delimiter != '\0' && *c == delimiter)
+        ++c;
+    std::size_t prefixLength = std::strlen(prefix);
+    if (nameLength > MaxNameLength || prefixLength + nameLength > MaxPathLength) {
+        reportError(as, Message::FileNameTooLong);
+        return;
+    }
+    char path[MaxPathLength + 1];
+    std::memcpy(path, prefix, prefixLength);
+    std::memcpy(path + prefixLength, name, nameLength);
+    path[prefixLength + nameLength] = '\0';
+
+    if (as.options.verbose)
+        as.standardError.printf("[%s]\n", path);
+    SourceInput& in = as.input;
+    if (in.includeDepth >= MaxIncludeDepth) {
+        // The file is opened first all the same: a missing one is reported as such.
+        SourceFile probe;
+        if (!probe.open(as.host, path))
+            fatalOpenFailure(as, path);
+        nestingTooDeep(as);
+    }
+    if (!in.files[in.includeDepth + 1].open(as.host, path))
+        fatalOpenFailure(as, path);
+    IncludeFrame& frame = in.includeStack[in.includeDepth];
+    frame.lineNumber = in.lineNumber;
+    std::memcpy(frame.fileName, in.currentFileName, sizeof frame.fileName);
+    ++in.includeDepth;
+    std::memcpy(in.currentFileName, path, prefixLength + nameLength + 1);
+    in.lineNumber = 0;
+}
+
+bool popIncludeFile(Assembler& as)
+{
+    SourceInput& in = as.input;
+    if (in.includeDepth == 0)
+        return false;
+    --in.includeDepth;
+    const IncludeFrame& frame = in.includeStack[in.includeDepth];
+    std::memcpy(in.currentFileName, frame.fileName, sizeof in.currentFileName);
+    in.lineNumber = frame.lineNumber;
+    return true;
+}
+
+void handleEnd(Assembler& as)
+{
+    clearListingAddress(as);
+    as.input.currentFile().close();
+    if (popIncludeFile(as))
+        return;
+    as.pass.endSeen = true;
+    skipBlanks(as);
+    std::uint16_t value = *as.lexer.cursor == '\n' ? 0 : evalExpression(as);
+    ObjectOutput& object = as.object;
+    if (object.entryAddress == 0xFFFF)
+        object.entryAddress = value != 0 ? value : object.loadAddress;
+    listAddress(as, object.entryAddress);
+    if (as.options.deferReservedZeros && as.options.fbasicOutput)
+        object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
+}
+
+void handleOpt(Assembler& as)
+{
+    skipBlanks(as);
+    char*& c = as.lexer.cursor;
+    if (*c == 'l') {
+        ++as.listing.listingLevel;
+        ++c;
+    } else if (c[0] == '-' && c[1] == 'l') {
+        --as.listing.listingLevel;
+        c += 2;
+    }
+}
+
+void handleIgnored(Assembler&)
+{
+}
+
+} // namespace as6x09

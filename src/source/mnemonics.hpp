@@ -1,0 +1,37 @@
+// The mnemonic table, its hash index and the reading of the mnemonic field.
+#pragma once
+
+#include "driver/passes.hpp"
+
+#include <cstdint>
+
+namespace as6x09 {
+
+struct Assembler;
+using Handler = void (*)(Assembler&);
+
+struct MnemonicEntry {
+    const char* mnemonic;   // upper case, at most 8 characters; "" closes the table
+    std::uint8_t aux1;      // instructions: prefix page; conditionals: the ConditionalKind; ...
+    std::uint8_t aux2;      // instructions: base opcode; ...
+    std::uint8_t only6309;  // bit 0: the instruction exists only on the 6309
+    Handler handler;        // none for the conditional keywords
+};
+
+constexpr int MnemonicCount = 279;
+extern const MnemonicEntry MnemonicTable[MnemonicCount + 1];
+
+struct MnemonicIndex {
+    std::int16_t buckets[256];                 // head row of each chain, -1 when empty
+    std::int16_t hashNext[MnemonicCount + 1];  // next row of the same chain, -1 at the end
+    const MnemonicEntry* currentEntry = nullptr;  // the statement being dispatched
+    const MnemonicEntry* foundEntry = nullptr;    // the row the current line named, if any
+    char mnemonicField[9] = {};
+};
+
+unsigned mnemonicHash(const char* name);
+void buildMnemonicIndex(Assembler& as);
+const MnemonicEntry* findMnemonic(const Assembler& as, const char* name);
+StatementResult parseMnemonicField(Assembler& as);
+
+} // namespace as6x09

@@ -1,0 +1,329 @@
+// The expression evaluator: ten binary levels read by precedence climbing,
+// prefix operators and primaries, all in 16-bit arithmetic.
+#include "driver/assembler.hpp"
+
+#include <cstring>
+
+namespace as6x09 {
+namespace {
+
+// Parentheses and prefix operators nest at most this deep; one line could
+// otherwise hold enough of them to exhaust the stack.
+constexpr int MaxNesting = 200;
+
+enum class Op { LogicalOr, LogicalAnd, Or, Xor, And, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+                ShiftLeft, ShiftRight, Add, Subtract, Multiply, Divide, Remainder };
+
+struct Operator {
+    int level;   // 1 (loosest) to 10 (tightest); 0: no operator here
+    Op op;
+    int length;
+};
+
+Operator operatorAt(const char* p)
+{
+    switch (p[0]) {
+    case '|': return p[1] == '|' ? Operator{1, Op::LogicalOr, 2} : Operator{3, Op::Or, 1};
+    case '&': return p[1] == '&' ? Operator{2, Op::LogicalAnd, 2} : Operator{5, Op::And, 1};
+    case '!': return p[1] == '=' ? Operator{6, Op::NotEqual, 2} : Operator{3, Op::Or, 1};
+    case '^':
+    case '?': return {4, Op::Xor, 1};
+    case '=': return p[1] == '=' ? Operator{6, Op::Equal, 2} : Operator{0, Op::Equal, 0};
+    case '<':
+        if (p[1] == '<') return {8, Op::ShiftLeft, 2};
+        return p[1] == '=' ? Operator{7, Op::LessEqual, 2} : Operator{7, Op::Less, 1};
+    case '>':
+        if (p[1] == '>') return {8, Op::ShiftRight, 2};
+        return p[1] == '=' ? Operator{7, Op::GreaterEqual, 2} : Operator{7, Op::Greater, 1};
+    case '+': return {9, Op::Add, 1};
+    case '-': return {9, Op::Subtract, 1};
+    case '*': return {10, Op::Multiply, 1};
+    case '/': return {10, Op::Divide, 1};
+    case '%': return {10, Op::Remainder, 1};
+    default: return {0, Op::Add, 0};
+    }
+}
+
+inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
+
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (toUpper(*a) != toUpper(*b))
+            return false;
+    return *a == *b;
+}
+
+class Evaluator {
+public:
+    explicit Evaluator(Assembler& as) : as_(as), state_(as.expression), c_(as.lexer.cursor) {}
+
+    // An expression with its optional '<' or '>' and the check of the
+    // character that ends it.
+    std::uint16_t expression()
+    {
+        if (acceptChar(as_, '<'))
+            state_.forceShortForm = true;
+        else if (acceptChar(as_, '>'))
+            state_.forceLongForm = true;
+        std::uint16_t value = binary(1);
+        if (!state_.abandoned) {
+            char e = *c_;
+            if (e != '\n' && e != ']' && e != ')' && e != ',' && e != '\t' && e != ' ')
+                reportError(as_, Message::ExtraCharacters);
+        }
+        return value;
+    }
+
+private:
+    std::uint16_t binary(int minLevel)
+    {
+        std::uint16_t lhs = primary();
+        while (!state_.abandoned) {
+            Operator o = operatorAt(c_);
+            if (o.level == 0 || o.level < minLevel)
+                break;
+            c_ += o.length;
+            std::uint16_t rhs = binary(o.level + 1);
+            lhs = apply(o.op, lhs, rhs);
+        }
+        return lhs;
+    }
+
+    std::uint16_t apply(Op op, std::uint16_t a, std::uint16_t b)
+    {
+        switch (op) {
+        case Op::LogicalOr: return (a != 0 || b != 0) ? 1 : 0;
+        case Op::LogicalAnd: return (a != 0 && b != 0) ? 1 : 0;
+        case Op::Or: return a | b;
+        case Op::Xor: return a ^ b;
+        case Op::And: return a & b;
+        case Op::Equal: return a == b;
+        case Op::NotEqual: return a != b;
+        case Op::Less: return s16(a) < s16(b);
+        case Op::LessEqual: return s16(a) <= s16(b);
+        case Op::Greater: return s16(a) > s16(b);
+        case Op::GreaterEqual: return s16(a) >= s16(b);
+        // The count is read as unsigned: 16 and more (negative counts too)
+        // shift every bit out.
+        case Op::ShiftLeft: return b >= 16 ? 0 : u16(a << b);
+        case Op::ShiftRight: return b >= 16 ? u16(s16(a) < 0 ? -1 : 0) : u16(s16(a) >> b);
+        case Op::Add: return u16(a + b);
+        case Op::Subtract: return u16(a - b);
+        case Op::Multiply: return u16(static_cast<unsigned long>(a) * b);
+        case Op::Divide:
+        case Op::Remainder: {
+            long divisor = s16(b);
+            if (divisor == 0) {
+                reportError(as_, Message::DivisionByZero);
+                divisor = 1;
+            }
+            // -32768 / -1 wraps to -32768, its remainder is 0.
+            long dividend = s16(a);
+            return u16(op == Op::Divide ? dividend / divisor : dividend % divisor);
+        }
+        }
+        return 0;
+    }
+
+    bool enterNesting()
+    {
+        if (++state_.depth <= MaxNesting)
+            return true;
+        reportError(as_, Message::BadCharacterInExpression);
+        state_.valueKnown = false;
+        state_.abandoned = true;
+        return false;
+    }
+
+    // The byte of a character constant, never taken from past the line's end.
+    std::uint8_t constantByte()
+    {
+        if (atTextEnd(*c_))
+            return 0;
+        return static_cast<std::uint8_t>(*c_++);
+    }
+
+    std::uint16_t primary()
+    {
+        std::uint16_t value = 0;
+        switch (*c_) {
+        case '(':
+            if (!enterNesting())
+                return 0;
+            ++c_;
+            value = expression();
+            if (!state_.abandoned)
+                expectChar(as_, ')');
+            --state_.depth;
+            return value;
+        case '%':
+            ++c_;
+            while (*c_ == '0' || *c_ == '1')
+                value = u16(value * 2 + (*c_++ - '0'));
+            return value;
+        case '$':
+            ++c_;
+            return hexDigits();
+        case '"': {
+            ++c_;
+            std::uint8_t high = constantByte();
+            return u16(high << 8 | constantByte());
+        }
+        case '\'': {
+            ++c_;
+            std::uint8_t first = constantByte();
+            if (isShiftJisLead(first))
+                return u16(first << 8 | constantByte());
+            return first;
+        }
+        case '.':
+            if (as_.options.os9Mode && !isLabelChar(c_[1])) {
+                ++c_;
+                return as_.sections.dataCounter;
+            }
+            return name();
+        case '*':
+            ++c_;
+            return as_.listing.statementAddress;
+        case '!':
+        case '~':
+        case '^':
+        case '-':
+        case '+': {
+            char prefix = *c_;
+            if (!enterNesting())
+                return 0;
+            ++c_;
+            value = primary();
+            --state_.depth;
+            switch (prefix) {
+            case '!': return value == 0 ? 1 : 0;
+            case '-': return u16(-value);
+            case '+': return value;
+            default: return u16(~value);
+            }
+        }
+        default:
+            break;
+        }
+        if (isLabelStart(*c_))
+            return name();
+        if (isDigit(*c_))
+            return number();
+        reportError(as_, Message::BadCharacterInExpression);
+        state_.valueKnown = false;
+        return 0;
+    }
+
+    std::uint16_t hexDigits()
+    {
+        std::uint16_t value = 0;
+        for (;; ++c_) {
+            char ch = *c_;
+            int digit;
+            if (isDigit(ch))
+                digit = ch - '0';
+            else if (isHexDigit(ch))
+                digit = toUpper(ch) - 'A' + 10;
+            else
+                return value;
+            value = u16(value * 16 + digit);
+        }
+    }
+
+    std::uint16_t number()
+    {
+        std::uint16_t value = 0;
+        if (c_[0] == '0' && (c_[1] == 'x' || c_[1] == 'X')) {
+            c_ += 2;
+            return hexDigits();
+        }
+        if (c_[0] == '0' && (c_[1] == 'b' || c_[1] == 'B')) {
+            c_ += 2;
+            while (*c_ == '0' || *c_ == '1')
+                value = u16(value * 2 + (*c_++ - '0'));
+            return value;
+        }
+        while (isDigit(*c_))
+            value = u16(value * 10 + (*c_++ - '0'));
+        return value;
+    }
+
+    std::uint16_t name()
+    {
+        LabelName label;
+        scanLabel(as_, label);
+        bool isDefined = equalsIgnoringCase(label, "defined");
+        if (isDefined || equalsIgnoringCase(label, "used")) {
+            expectChar(as_, '(');
+            LabelName operand;
+            scanLabel(as_, operand);
+            expectChar(as_, ')');
+            Symbol* r = isDefined ? findDefinedSymbol(as_, operand) : findSymbol(as_, operand);
+            return r ? 1 : 0;
+        }
+        if (as_.pass.currentPass == Pass1 && !findSymbol(as_, label))
+            defLabel(as_, label, KindUndefined, true);
+        if (Symbol* r = findDefinedSymbol(as_, label)) {
+            if (as_.pass.lineSequence < r->line)
+                state_.valueKnown = false;
+            return r->value;
+        }
+        if (as_.options.objectFormat == FormatFcbText && findSymbol(as_, label))
+            state_.undefinedRefSeen = true;
+        else
+            reportErrorWithName(as_, Message::UndefinedLabel, label);
+        state_.valueKnown = false;
+        return 0;
+    }
+
+    Assembler& as_;
+    ExpressionState& state_;
+    char*& c_;
+};
+
+} // namespace
+
+std::uint16_t evalExpression(Assembler& as)
+{
+    ExpressionState& state = as.expression;
+    state.valueKnown = true;
+    state.forceShortForm = false;
+    state.forceLongForm = false;
+    state.depth = 0;
+    state.abandoned = false;
+    return Evaluator(as).expression();
+}
+
+std::uint8_t evalByte(Assembler& as)
+{
+    std::uint16_t value = evalExpression(as);
+    std::int16_t v = s16(value);
+    if (v < -128 || v > 255)
+        reportError(as, Message::ByteOutOfRange);
+    return static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t evalConstant(Assembler& as)
+{
+    std::uint16_t value = evalExpression(as);
+    if (!as.expression.valueKnown)
+        reportError(as, Message::ValueNotConstant);
+    return value;
+}
+
+void evalLong(Assembler& as, std::uint16_t& high, std::uint16_t& low)
+{
+    std::uint16_t value = evalExpression(as);
+    if (acceptChar(as, ',')) {
+        high = value;
+        low = evalExpression(as);
+    } else {
+        low = value;
+        high = s16(value) < 0 ? 0xFFFF : 0x0000;
+    }
+}
+
+} // namespace as6x09

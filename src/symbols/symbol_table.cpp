@@ -1,0 +1,180 @@
+// The label table.
+#include "driver/assembler.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace as6x09 {
+
+std::uint32_t SymbolTable::hashName(const char* name)
+{
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+void SymbolTable::grow()
+{
+    std::vector<Symbol*> larger(heads_.empty() ? 1024 : heads_.size() * 2, nullptr);
+    std::size_t mask = larger.size() - 1;
+    for (Symbol* bucket : heads_) {
+        while (bucket) {
+            Symbol* next = bucket->nextName;
+            Symbol*& head = larger[hashName(bucket->name) & mask];
+            bucket->nextName = head;
+            head = bucket;
+            bucket = next;
+        }
+    }
+    heads_.swap(larger);
+}
+
+Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
+{
+    if (heads_.empty() || name[0] == '\0')
+        return nullptr;
+    Symbol* r = heads_[hashName(name) & (heads_.size() - 1)];
+    while (r && std::strcmp(r->name, name) != 0)
+        r = r->nextName;
+    while (r) {
+        if (r->scope == 0 || r->scope == fileIndex)
+            return r;
+        r = r->scope < fileIndex ? r->greater : r->less;
+    }
+    return nullptr;
+}
+
+Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol** found)
+{
+    *found = nullptr;
+    if (heads_.empty())
+        return nullptr;
+    Symbol* r = heads_[hashName(name) & (heads_.size() - 1)];
+    while (r && std::strcmp(r->name, name) != 0)
+        r = r->nextName;
+    if (!r)
+        return nullptr;   // a new name
+    for (;;) {
+        if (r->scope == 0 || r->scope == fileIndex) {
+            *found = r;
+            return nullptr;
+        }
+        Symbol** link = r->scope < fileIndex ? &r->greater : &r->less;
+        if (!*link)
+            return link;
+        r = *link;
+    }
+}
+
+void SymbolTable::insertName(Symbol* s)
+{
+    if ((nameCount_ + 1) * 4 > heads_.size() * 3)
+        grow();
+    Symbol*& head = heads_[hashName(s->name) & (heads_.size() - 1)];
+    s->nextName = head;
+    head = s;
+    ++nameCount_;
+}
+
+Symbol* SymbolTable::newSymbol(Assembler& as)
+{
+    if (usedInBlock_ == 256) {
+        Symbol* block = new (std::nothrow) Symbol[256];
+        if (!block)
+            outOfMemory(as);
+        blocks_.emplace_back(block);
+        usedInBlock_ = 0;
+    }
+    Symbol* s = &blocks_.back()[usedInBlock_++];
+    *s = Symbol{};
+    return s;
+}
+
+std::vector<Symbol*> SymbolTable::sortedHeads() const
+{
+    std::vector<Symbol*> names;
+    names.reserve(nameCount_);
+    for (Symbol* bucket : heads_)
+        for (; bucket; bucket = bucket->nextName)
+            names.push_back(bucket);
+    std::sort(names.begin(), names.end(), [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
+    return names;
+}
+
+void initSymbolTable(Assembler& as)
+{
+    as.symbols.lastLabel = nullptr;
+}
+
+void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
+{
+    SymbolTable& table = as.symbols;
+    // The empty name (left after a bad-name report) is never a label.
+    if (name[0] == '\0') {
+        table.lastLabel = nullptr;
+        return;
+    }
+    std::int32_t line = as.pass.lineSequence;
+    std::uint32_t fileIndex = as.pass.fileIndex;
+    Symbol* r;
+    Symbol** link = table.findSlot(name, fileIndex, &r);
+    if (r) {
+        if (r->line != line && (kind == KindFixed || r->kind == KindFixed))
+            reportErrorWithName(as, Message::DuplicateLabel, name);
+        table.lastLabel = r;
+        r->value = as.listing.statementAddress;
+        if (r->kind != KindUndefined)
+            return;
+        r->kind = kind;
+        r->line = line;
+        r->scope = global ? 0 : fileIndex;
+        return;
+    }
+    Symbol* s = table.newSymbol(as);
+    if (!s)
+        internalError(as, "defLabel()");
+    ++table.labelCount;
+    table.lastLabel = s;
+    s->value = as.listing.statementAddress;
+    s->scope = global ? 0 : fileIndex;
+    s->kind = kind;
+    s->line = kind != KindUndefined ? line : PlaceholderLine;
+    std::strncpy(s->name, name, LabelNameSize - 1);
+    s->name[LabelNameSize - 1] = '\0';
+    if (link)
+        *link = s;
+    else
+        table.insertName(s);
+}
+
+Symbol* findSymbol(Assembler& as, const char* name)
+{
+    return as.symbols.find(name, as.pass.fileIndex);
+}
+
+Symbol* findDefinedSymbol(Assembler& as, const char* name)
+{
+    Symbol* r = findSymbol(as, name);
+    return r && r->kind != KindUndefined ? r : nullptr;
+}
+
+void printSymbolTable(Assembler& as)
+{
+    OutputStream& out = *as.listing.stream;
+    if (as.listing.listingLevel > 0)
+        out.put('\n');
+    unsigned written = 0;
+    as.symbols.forEachInOrder([&](const Symbol& s) {
+        if (s.line == 0)
+            return;
+        out.printf("%15s %4d %04x", s.name, static_cast<int>(s.line), s.value);
+        ++written;
+        out.put(written % 3 == 0 ? '\n' : ' ');
+    });
+    if (written % 3 != 0)
+        out.put('\n');
+}
+
+} // namespace as6x09

@@ -1,0 +1,86 @@
+// The label table: every label with its value, kind, file scope and the line
+// that first defined it.
+#pragma once
+
+#include "symbols/lexer.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace as6x09 {
+
+struct Assembler;
+
+enum SymbolKind : std::uint8_t { KindUndefined = 0, KindFixed = 1, KindSet = 2 };
+
+constexpr std::int32_t PlaceholderLine = 32767;
+
+struct Symbol {
+    std::int32_t line;        // lineSequence of the first definition; 32767 for a placeholder
+    std::uint16_t value;
+    Symbol* greater;          // records of the same name that sort after this one
+    Symbol* less;             // ... and before it (by scope)
+    SymbolKind kind;
+    std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
+    char name[LabelNameSize];
+    Symbol* nextName;         // hash chain of the records that head their names
+};
+
+// Labels are ordered by name bytes and, among equal names, by scope.  The
+// records of one name form a small search tree of their own, reached through a
+// hash of the name, so that neither defining nor finding a label depends on
+// how many other names there are or on the order they came in.
+class SymbolTable {
+public:
+    Symbol* lastLabel = nullptr;
+    std::uint32_t labelCount = 0;
+
+    // The record visible from file F, of any kind; nullptr when none.
+    Symbol* find(const char* name, std::uint32_t fileIndex) const;
+    // Walks as find does; answers the record found, or the link where a new
+    // record of this name would hang (and sets *found to nullptr).
+    Symbol** findSlot(const char* name, std::uint32_t fileIndex, Symbol** found);
+    Symbol* newSymbol(Assembler& as);
+    // Hangs the first record of a new name into the hash.
+    void insertName(Symbol* s);
+
+    // Every record in print order: ascending name bytes, then the tree of each name.
+    template <class Visit> void forEachInOrder(Visit&& visit) const;
+
+private:
+    static std::uint32_t hashName(const char* name);
+    void grow();
+    std::vector<Symbol*> sortedHeads() const;
+    template <class Visit> static void visitTree(const Symbol* node, Visit& visit);
+
+    std::vector<std::unique_ptr<Symbol[]>> blocks_;
+    int usedInBlock_ = 256;
+    std::vector<Symbol*> heads_;      // open hash of the first record of each name
+    std::uint32_t nameCount_ = 0;
+};
+
+template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
+{
+    // The trees of one name are as deep as that name has file scopes; the
+    // recursion stays shallow.
+    while (node) {
+        visitTree(node->less, visit);
+        visit(*node);
+        node = node->greater;
+    }
+}
+
+template <class Visit> void SymbolTable::forEachInOrder(Visit&& visit) const
+{
+    for (const Symbol* head : sortedHeads())
+        visitTree(head, visit);
+}
+
+void initSymbolTable(Assembler& as);
+void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global);
+Symbol* findSymbol(Assembler& as, const char* name);
+Symbol* findDefinedSymbol(Assembler& as, const char* name);
+void printSymbolTable(Assembler& as);
+
+} // namespace as6x09
