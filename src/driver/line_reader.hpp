@@ -22,12 +22,15 @@ public:
 
 private:
     bool fill();
+    void findSpecial();
 
     static constexpr std::size_t BufferSize = 65536;
     std::unique_ptr<InputFile> file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
+    std::size_t nextSpecial_ = 0;   // where the next CR or 0x1A of the buffer is (length_ if none)
+    std::size_t endMark_ = 0;       // where the buffer's 0x1A is (length_ if none)
     bool ended_ = false;
 };
 

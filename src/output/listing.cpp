@@ -1,7 +1,6 @@
 // The listing line and the emit-and-list routines.
 #include "driver/assembler.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 namespace as6x09 {
@@ -40,24 +39,36 @@ void beginListingLine(Assembler& as)
     l.dataColumn = 10;
     l.hasOverflow = false;
     ++as.pass.lineSequence;
-    // Numbers beyond five digits show their last five, so the address field
-    // is never overwritten.
-    std::int32_t shown = as.pass.lineSequence;
-    if (shown > 99999 || shown < -9999)
-        shown %= 100000;
-    char number[12];
-    int n = std::snprintf(number, sizeof number, "%d", static_cast<int>(shown));
-    std::memcpy(l.line, number, static_cast<std::size_t>(n));
-    std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));
     ++as.input.lineNumber;
     l.statementAddress = as.object.locationCounter;
-    listAddress(as, as.object.locationCounter);
+    writeListingPrefix(as);
+}
+
+void writeListingPrefix(Assembler& as)
+{
+    // Only a line that may be listed needs its prefix.
+    if (!listingActive(as))
+        return;
+    Listing& l = as.listing;
+    // Numbers beyond five digits show their last five, so the address field
+    // is never overwritten.
+    std::uint32_t shown = static_cast<std::uint32_t>(as.pass.lineSequence) % 100000;
+    char digits[5];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + shown % 10);
+        shown /= 10;
+    } while (shown != 0);
+    for (int i = 0; i < n; ++i)
+        l.line[i] = digits[n - 1 - i];
+    std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));
+    listAddress(as, l.statementAddress);
 }
 
 void writeListingLine(Assembler& as)
 {
     Listing& l = as.listing;
-    if (!as.inPass2() || l.listingLevel <= 0)
+    if (!listingActive(as))
         return;
     l.stream->write(l.line, static_cast<std::size_t>(TextColumn + as.input.lineLength));
     if (l.hasOverflow) {
@@ -84,7 +95,7 @@ void continueListingLine(Assembler& as)
 
 void listByte(Assembler& as, unsigned b, int column)
 {
-    if (!as.inPass2())
+    if (!listingActive(as))
         return;
     char digits[2] = {hexDigit(b >> 4), hexDigit(b)};
     putDigits(as, digits, 2, column);
@@ -92,7 +103,7 @@ void listByte(Assembler& as, unsigned b, int column)
 
 void listWord(Assembler& as, unsigned w, int column)
 {
-    if (!as.inPass2())
+    if (!listingActive(as))
         return;
     char digits[4] = {hexDigit(w >> 12), hexDigit(w >> 8), hexDigit(w >> 4), hexDigit(w)};
     putDigits(as, digits, 4, column);
@@ -105,7 +116,7 @@ void listAddress(Assembler& as, unsigned a)
 
 void clearListingAddress(Assembler& as)
 {
-    if (as.inPass2())
+    if (listingActive(as))
         std::memset(as.listing.line + 5, ' ', 4);
 }
 

@@ -115,6 +115,9 @@ void handleOpt(Assembler& as)
     if (*c == 'l') {
         ++as.listing.listingLevel;
         ++c;
+        // This line is the first one listed: it needs the prefix it skipped.
+        if (as.listing.listingLevel == 1)
+            writeListingPrefix(as);
     } else if (c[0] == '-' && c[1] == 'l') {
         --as.listing.listingLevel;
         c += 2;
