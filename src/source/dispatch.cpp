@@ -13,6 +13,14 @@ unsigned mnemonicHash(const char* name)
     return h & 0xFF;
 }
 
+std::uint64_t mnemonicKey(const char* name)
+{
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8 && name[i] != '\0'; ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return key;
+}
+
 void buildMnemonicIndex(Assembler& as)
 {
     MnemonicIndex& index = as.mnemonics;
@@ -20,6 +28,7 @@ void buildMnemonicIndex(Assembler& as)
         head = -1;
     for (int row = 0; MnemonicTable[row].mnemonic[0] != '\0'; ++row) {
         index.hashNext[row] = -1;
+        index.keys[row] = mnemonicKey(MnemonicTable[row].mnemonic);
         std::int16_t* link = &index.buckets[mnemonicHash(MnemonicTable[row].mnemonic)];
         while (*link >= 0)
             link = &index.hashNext[*link];
@@ -27,13 +36,23 @@ void buildMnemonicIndex(Assembler& as)
     }
 }
 
-const MnemonicEntry* findMnemonic(const Assembler& as, const char* name)
+namespace {
+
+const MnemonicEntry* findInChain(const MnemonicIndex& index, unsigned bucket, std::uint64_t key)
 {
-    const MnemonicIndex& index = as.mnemonics;
-    for (int row = index.buckets[mnemonicHash(name)]; row >= 0; row = index.hashNext[row])
-        if (std::strcmp(MnemonicTable[row].mnemonic, name) == 0)
+    for (int row = index.buckets[bucket]; row >= 0; row = index.hashNext[row])
+        if (index.keys[row] == key)
             return &MnemonicTable[row];
     return nullptr;
+}
+
+} // namespace
+
+const MnemonicEntry* findMnemonic(const Assembler& as, const char* name)
+{
+    if (std::strlen(name) > 8)
+        return nullptr;
+    return findInChain(as.mnemonics, mnemonicHash(name), mnemonicKey(name));
 }
 
 StatementResult parseMnemonicField(Assembler& as)
@@ -50,12 +69,17 @@ StatementResult parseMnemonicField(Assembler& as)
     }
     char* field = index.mnemonicField;
     int n = 0;
+    unsigned hash = 0;
+    std::uint64_t key = 0;
     for (; isMnemonicChar(*c); ++c) {
         if (n == 8) {
             reportError(as, Message::NotAMnemonic);
             return StatementNothing;
         }
-        field[n++] = toUpper(*c);
+        char u = toUpper(*c);
+        hash = hash * 5 + static_cast<unsigned char>(u);
+        key |= std::uint64_t{static_cast<unsigned char>(u)} << (8 * n);
+        field[n++] = u;
     }
     field[n] = '\0';
 
@@ -65,6 +89,8 @@ StatementResult parseMnemonicField(Assembler& as)
         c[-2] = ' ';
         c[-1] = ' ';
         field[n - 2] = '\0';
+        hash = mnemonicHash(field);
+        key = mnemonicKey(field);
         skipBlanks(as);
         if (*c == '\n') {
             reportError(as, Message::NotAMnemonic);
@@ -74,7 +100,7 @@ StatementResult parseMnemonicField(Assembler& as)
         *c = '#';
     }
 
-    const MnemonicEntry* entry = findMnemonic(as, field);
+    const MnemonicEntry* entry = findInChain(index, hash & 0xFF, key);
     if (!entry) {
         reportError(as, Message::NotAMnemonic);
         return StatementNothing;

@@ -24,12 +24,15 @@ extern const MnemonicEntry MnemonicTable[MnemonicCount + 1];
 struct MnemonicIndex {
     std::int16_t buckets[256];                 // head row of each chain, -1 when empty
     std::int16_t hashNext[MnemonicCount + 1];  // next row of the same chain, -1 at the end
+    std::uint64_t keys[MnemonicCount + 1];     // each row's name packed into 8 bytes, for comparing
     const MnemonicEntry* currentEntry = nullptr;  // the statement being dispatched
     const MnemonicEntry* foundEntry = nullptr;    // the row the current line named, if any
     char mnemonicField[9] = {};
 };
 
 unsigned mnemonicHash(const char* name);
+// A name of at most 8 characters as one integer (its bytes, zero-padded).
+std::uint64_t mnemonicKey(const char* name);
 void buildMnemonicIndex(Assembler& as);
 const MnemonicEntry* findMnemonic(const Assembler& as, const char* name);
 StatementResult parseMnemonicField(Assembler& as);
