@@ -199,10 +199,15 @@ TEST(ExpressionNotations, CharacterConstantAtTheLineEnd)
         {"\"A", 0x4100},
         {"'\x82", 0x8200},
     });
+    // A NUL byte ends the line's text just as well.
+    std::string extra = sjis(Message::ExtraCharacters);
+    Evaluated nul = evaluate(std::string("\"\0ZZ", 4));
+    EXPECT_EQ(nul.value, 0u);
+    EXPECT_EQ(nul.errors, reports(1, {extra, extra}));
+
     // The same at the end of a last line without a line feed, after a longer
     // line that leaves other bytes in the line buffer beyond the text's end.
     std::string before = "* " + std::string(80, 'Q') + "\n";
-    std::string extra = sjis(Message::ExtraCharacters);
     for (const auto& [expr, value] : std::vector<std::pair<std::string, unsigned>>{
              {"\"", 0}, {"'", 0}, {"\"A", 0x4100}, {"'\x82", 0x8200}}) {
         Result r = assemble(before + "X EQU " + expr, {"-s"});
@@ -364,10 +369,10 @@ TEST(ExpressionNesting, TwoHundredLevelsAndNoMore)
         {std::string(100, '(') + std::string(101, '~') + "7" + std::string(100, ')'), 0, {inExpr, extra}},
     });
 
-    // The abandoned value is undetermined: SET reports it, and an instruction
-    // takes its long form.
     // Whatever was read before the limit, the abandoned expression gives 0.
     EXPECT_EQ(evaluate("5+" + parens(201)).value, 0u);
+    // Its value is undetermined: SET reports it, and an instruction takes its
+    // long form.
     Result r = assemble("X SET " + parens(201) + "\n");
     EXPECT_EQ(r.errorLines(), reports(1, {inExpr, sjis(Message::ValueNotConstant), extra}));
     EXPECT_EQ(hex(objectOf(" LDA 0+" + parens(201) + "\n")), hex(bytes("B6 00 00")));

@@ -317,6 +317,7 @@ TEST(CommandLineLabels, Forms)
     };
     for (const DefineCase& c : std::vector<DefineCase>{
              {{"-dDEBUG"}, {{"DEBUG", 1, 1}}},
+             {{"-dDEBUG=1"}, {{"DEBUG", 1, 1}}},
              {{"-dN=$1f"}, {{"N", 1, 0x1F}}},
              {{"-dN=-2"}, {{"N", 1, 0xFFFE}}},
              {{"-dN="}, {{"N", 1, 0}}},
