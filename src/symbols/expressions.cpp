@@ -294,7 +294,10 @@ std::uint16_t evalExpression(Assembler& as)
     state.forceLongForm = false;
     state.depth = 0;
     state.abandoned = false;
-    return Evaluator(as).expression();
+    std::uint16_t value = Evaluator(as).expression();
+    // An expression abandoned at the nesting limit gives 0, whatever was
+    // read before the limit.
+    return state.abandoned ? 0 : value;
 }
 
 std::uint8_t evalByte(Assembler& as)
