@@ -120,6 +120,16 @@ TEST(BranchOptimisation, PassOneAndAHalfRepeatsWhileItShortens)
     EXPECT_EQ(passesOneAndAHalf(assemble(chain, {"-v"})), 0);
 }
 
+TEST(BranchOptimisation, FcbTextPrepassUsesTheSameChoices)
+{
+    // The pre-pass lays the code out as pass 2 does, and its count of
+    // shortened branches is not added to pass 2's.
+    Result r = assemble(" LBRA T\n LBEQ >T\nT NOP\n", {"-y", "-a"});
+    EXPECT_EQ(r.errorLines(), "");
+    EXPECT_EQ(r.file("test.oa"), "\tfcb $20,$04,$10,$27,$00,$00,$12\r\n");
+    EXPECT_NE(r.err.find(optimizedTotal(1)), std::string::npos) << r.err;
+}
+
 TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)
 {
     const char* source =

@@ -110,12 +110,15 @@ TEST(Families, ImmediateByteAndMemoryOperand)
 
 TEST(Families, ListingColumns)
 {
-    Result r = assemble(" LDQ #$1234,$5678\n OIM #1,5,Y\n LDY $1234\n", {"-l"});
+    Result r = assemble(" LDQ #$1234,$5678\n OIM #1,5,Y\n LDY $1234\n TIM #$80,[$1234]\n", {"-l"});
     std::vector<std::string> lines = listingLines(r.out);
-    ASSERT_GE(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], listingLine("1", "0000", {{10, "CD"}, {15, "1234"}, {19, "5678"}}, " LDQ #$1234,$5678"));
     EXPECT_EQ(lines[1], listingLine("2", "0005", {{10, "61"}, {15, "01"}, {18, "25"}}, " OIM #1,5,Y"));
     EXPECT_EQ(lines[2], listingLine("3", "0008", {{10, "10"}, {12, "BE"}, {15, "1234"}}, " LDY $1234"));
+    // The address would reach into the source text: it goes on a line of its own.
+    EXPECT_EQ(lines[3], listingLine("4", "000C", {{10, "6B"}, {15, "80"}, {18, "9F"}}, " TIM #$80,[$1234]"));
+    EXPECT_EQ(lines[4], "          1234\r\n");
 }
 
 } // namespace
