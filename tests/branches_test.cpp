@@ -135,17 +135,18 @@ TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)
     const char* source =
         "TOP FDB LAST\n"      // 0
         "BACK NOP\n"          // 2
-        " LBRA FWD\n"         // 3: short
-        " LBEQ BACK\n"        // 5: short, backward
-        " LBSR FAR\n"         // 7: stays long
-        "FWD NOP\n"           // 10
+        " LBRA >FWD\n"        // 3: kept long
+        " LBRA FWD\n"         // 6: short
+        " LBEQ BACK\n"        // 8: short, backward
+        " LBSR FAR\n"         // 10: stays long
+        "FWD NOP\n"           // 13
         " RZB 130\n"
-        "FAR LBRA BACK\n"     // 141: stays long, backward
-        "LAST FDB LAST\n";    // 144
+        "FAR LBRA BACK\n"     // 144: stays long, backward
+        "LAST FDB LAST\n";    // 147
     Result r = assemble(source, {"-y"});
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(hex(r.file("test.o")),
-              hex(bytes("00 90 12 20 05 27 FB 17 00 83 12 " + zeros(130) + " 16 FF 72 00 90")));
+              hex(bytes("00 93 12 16 00 07 20 05 27 F8 17 00 83 12 " + zeros(130) + " 16 FF 6F 00 93")));
     EXPECT_NE(r.err.find(optimizedTotal(2)), std::string::npos);
 }
 
