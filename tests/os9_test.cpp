@@ -1,6 +1,7 @@
 // OS-9 modules: the system call, the module header with its parity, the
 // module CRC appended by EMOD, several modules in one source, and -9.
 #include "support/memory_host.hpp"
+#include "support/module_crc.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,38 +12,6 @@
 namespace as6x09::test {
 namespace {
 
-// The OS-9 module CRC computed bit by bit: 24 bits, polynomial 0x800063,
-// most significant bit first, starting from 0xFFFFFF.
-std::uint32_t crc24(const std::string& data, std::uint32_t crc = 0xFFFFFF)
-{
-    for (unsigned char b : data) {
-        for (int bit = 7; bit >= 0; --bit) {
-            bool feedback = (((crc >> 23) ^ (b >> bit)) & 1) != 0;
-            crc = (crc << 1) & 0xFFFFFF;
-            if (feedback)
-                crc ^= 0x800063;
-        }
-    }
-    return crc;
-}
-
-// What a module stores after its bytes: the complement of their CRC.
-std::string storedCrc(const std::string& moduleBytes)
-{
-    std::uint32_t c = ~crc24(moduleBytes) & 0xFFFFFF;
-    return {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
-}
-
-// Running the CRC over a whole module, its stored CRC included, leaves this.
-constexpr std::uint32_t GoodModuleResidue = 0x800FE3;
-
-unsigned headerXor(const std::string& module)
-{
-    unsigned x = 0;
-    for (std::size_t i = 0; i < 9 && i < module.size(); ++i)
-        x ^= static_cast<unsigned char>(module[i]);
-    return x;
-}
 
 unsigned moduleSize(const std::string& module)
 {
