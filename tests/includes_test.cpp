@@ -152,11 +152,11 @@ Files chain(int depth, int includedByLast = 0)
 
 TEST(Include, SixteenNestedFiles)
 {
-    Result r = assemble(" INCLUDE f1.asm\n FCB $FF\n", {}, chain(16));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.errorLines(), "");
+    // Back in the source after all sixteen, reports count its own lines again.
+    Result r = assemble(" INCLUDE f1.asm\n FCB $FF,$100\n", {}, chain(16));
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 2, Message::ByteOutOfRange));
     EXPECT_EQ(hex(r.file("test.o")),
-              hex(bytes("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 90 8F 8E 8D 8C 8B 8A 89 88 87 86 85 84 83 82 81 FF")));
+              hex(bytes("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 90 8F 8E 8D 8C 8B 8A 89 88 87 86 85 84 83 82 81 FF 00")));
 }
 
 TEST(Include, TheSeventeenthNestedFileIsFatal)
@@ -274,6 +274,14 @@ TEST(Opt, LevelsGoDownAndUpAndAddUpOverThePasses)
     Result r = assemble(" NOP\n OPT -l\n NOP\n OPT l\n NOP\n", {"-l"});
     EXPECT_EQ(r.out, listed(1, "0000", "12", " NOP") + listed(4, "0002", "", " OPT l") + listed(5, "0002", "12", " NOP") +
                          "\r\n    Total Errors 0\r\n");
+
+    // Every pass adds its changes: one more pass (-y) starts pass 2 one level higher.
+    const char* rising = " OPT -l\n NOP\n OPT l\n OPT l\n";
+    EXPECT_EQ(assemble(rising).out,
+              listed(3, "0001", "", " OPT l") + listed(4, "0001", "", " OPT l") + "\r\n    Total Errors 0\r\n");
+    EXPECT_EQ(assemble(rising, {"-y"}).out, listed(1, "0000", "", " OPT -l") + listed(2, "0000", "12", " NOP") +
+                                                listed(3, "0001", "", " OPT l") + listed(4, "0001", "", " OPT l") +
+                                                "\r\n    Total Errors 0\r\n");
 
     // Pass 1 leaves the level at 0: pass 2 lists nothing and no listing file is made.
     Result off = assemble(" NOP\n OPT -l\n", {"-lout.lst"});
