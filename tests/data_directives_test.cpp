@@ -1,0 +1,213 @@
+// FCB, FDB, FCC, FCS, RZB and RMB: the bytes they place, the reports they
+// make, RMB in each of its modes and the listing of long data statements.
+#include "support/memory_host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace as6x09::test {
+namespace {
+
+using Reports = std::vector<std::pair<int, Message>>;
+
+std::string errorsOf(const Reports& reports)
+{
+    std::string out;
+    for (const auto& [line, message] : reports)
+        out += errorLine("test.asm", line, message);
+    return out;
+}
+
+// One listing line: number, address (four blanks when empty), code field, source text.
+std::string listed(int number, const std::string& address, const std::string& code, const std::string& text)
+{
+    std::string n = std::to_string(number);
+    n.resize(5, ' ');
+    std::string c = code;
+    c.resize(14, ' ');
+    return n + (address.empty() ? std::string(4, ' ') : address) + " " + c + text + "\r\n";
+}
+
+// A continuation line of a data statement: only the address and the bytes.
+std::string continued(const std::string& address, const std::string& code)
+{
+    std::string c = code;
+    c.resize(14, ' ');
+    return std::string(5, ' ') + address + " " + c + "\r\n";
+}
+
+// The standard output of a run without the closing "Total Errors" line.
+std::string listingOf(const Result& r)
+{
+    std::size_t end = r.out.rfind("\r\n    Total Errors");
+    return end == std::string::npos ? r.out : r.out.substr(0, end);
+}
+
+struct DataCase {
+    std::string source;
+    std::string object;
+    Reports reports;
+    std::vector<std::string> options = {};
+};
+
+void checkCases(const std::vector<DataCase>& cases)
+{
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        Result r = assemble(c.source, c.options);
+        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
+        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
+        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
+    }
+}
+
+TEST(Fcb, ItemsAndTheirReports)
+{
+    checkCases({
+        {" FCB 1,2,3,4,5\n", "01 02 03 04 05", {}},
+        {" FCB -1,255,-128\n", "FF FF 80", {}},
+        {" FCB $1234\n", "34", {{1, Message::ByteOutOfRange}}},
+        {" FCB -129\n", "7F", {{1, Message::ByteOutOfRange}}},
+        {" FCB >$1234,>-2\n", "12 34 FF FE", {}},
+        {" FCB \"AB\"\"C\"\n", "41 42 22 43", {}},
+        {" FCB \"AB\n", "41 42", {}},
+        {" FCB \"\",1\n", "01", {}},
+        {" FCB \"\x82\xA0\",'A\n", "82 A0 41", {}},
+        {" FCB #0aFF10\n", "0A FF 10", {}},
+        // The odd digit is consumed and dropped; the list goes on after it.
+        {" FCB #123,4\n", "12 04", {{1, Message::OddHexDigits}}},
+        {" FCB #1,4\n", "04", {{1, Message::OddHexDigits}}},
+        {" FCB #,1\n", "01", {}},
+        {" FCB\n", "00", {{1, Message::BadCharacterInExpression}}},
+        // After a comma a blank is an empty item, and the list ends there.
+        {" FCB 1, 2\n", "01 00", {{1, Message::BadCharacterInExpression}}},
+    });
+}
+
+TEST(Fdb, WordsAndStringsOfWords)
+{
+    checkCases({
+        {" FDB 1,$ABCD,-1\n", "00 01 AB CD FF FF", {}},
+        {" FDB \"AB\"\n", "00 41 00 42", {}},
+        {" FDB \"a\x82\xA0\"\"b\"\n", "00 61 82 A0 00 22 00 62", {}},
+        // A lead byte takes the byte after it, even the closing quote.
+        {" FDB \"\x82\",1\n", "82 22 00 2C 00 31", {}},
+        // A lead byte that is the last character of the line is a word of its own.
+        {" FDB \"\x82\n FCB 1\n", "00 82 01", {}},
+        {" FDB \"A\x82", "00 41 00 82", {{1, Message::ExtraCharacters}}},
+        {" FDB 1, 2\n", "00 01 00 00", {{1, Message::BadCharacterInExpression}}},
+    });
+}
+
+TEST(FccFcs, DelimitedStringsNumbersAndModuleName)
+{
+    checkCases({
+        {" FCC /ABC/\n", "41 42 43", {}},
+        {" FCS /ABC/\n", "41 42 C3", {}},
+        {" FCC /AB/,13,10\n", "41 42 0D 0A", {}},
+        {" FCS 'AB',/CD/\n", "41 C2 43 C4", {}},
+        {" FCC \"A\",!B!,|C|\n", "41 42 43", {}},
+        {" FCC $0D,13,(12+1),%1101\n", "0D 0D 0D 0D", {}},
+        // Numbers are not marked, and an empty string marks nothing.
+        {" FCS 13,/A/\n", "0D C1", {}},
+        {" FCS //,/B/\n", "C2", {}},
+        // After a comma a blank is the delimiter of the next string.
+        {" FCC /A/, B \n", "41 42", {}},
+        // Bytes are taken one by one: a trail byte equal to the delimiter ends the string.
+        {" FCC |\x83|,1\n", "83 01", {}},
+        {" FCC /ABC\n", "41 42 43", {{1, Message::MissingDelimiter}, {1, Message::ExtraCharacters}}},
+        {" FCC /AB", "41 42", {{1, Message::MissingDelimiter}, {1, Message::ExtraCharacters}}},
+        {" FCC\n", "", {{1, Message::MissingDelimiter}, {1, Message::ExtraCharacters}}},
+        {" FCS\n FCB 1\n", "01", {{1, Message::MissingDelimiter}, {1, Message::ExtraCharacters}}},
+        {" FCC $MAX,1\n", "01", {{1, Message::BadFccName}}},
+        // Without -m the module name comes from the source name test.asm.
+        {" FCC $modnam\n", "74 65 73 74", {}},
+        {" FCS $modnam\n", "4E 41 4D C5", {}, {"-mNAME"}},
+        {" FCC $MODNAM,$0D\n", "4E 41 4D 45 0D", {}, {"-mNAME"}},
+    });
+}
+
+TEST(Rzb, ZerosForPositiveCountsOnly)
+{
+    checkCases({
+        {" RZB 3\n", "00 00 00", {}},
+        {" RZB 0\n RZB -1\n RZB $8000\n FCB 1\n", "01", {}},
+        // A count defined further down: reported, and its value from the pass before used.
+        {" RZB N\nN EQU 2\n", "00 00", {{1, Message::ValueNotConstant}}},
+    });
+}
+
+TEST(Rmb, ZerosOutsideSectionsAndDataCounterInside)
+{
+    checkCases({
+        {" FCB 1\n RMB 2\n FCB 2\n", "01 00 00 02", {}},
+        {" FCB 1\n RMB 2\n FCB 2\n", "01 00 00 02", {}, {"-q"}},
+        {" FCB 1\n RMB 2\n FCB 2\n", "01 00 00 02", {}, {"-r"}},
+        {" RMB -1\n FCB 1\n", "01", {}},
+        // Inside a section the label takes the data counter and nothing is emitted.
+        {" FCB 9\n CSECT\nL RMB 2\nM RMB 3\n ENDSECT\n FDB L,M,*\n", "09 00 00 00 02 00 01", {}},
+    });
+}
+
+TEST(Rmb, SRecordsWithAndWithoutGaps)
+{
+    const char* source = " FCB 1\n RMB 2\n FCB 2\n";
+    EXPECT_EQ(assemble(source, {"-f"}).file("test.s"), "S107000001000002F5\r\nS903FFFFFE\r\n");
+
+    Result gaps = assemble(source, {"-f", "-q"});
+    EXPECT_EQ(gaps.file("test.s"), "S104000001FA\r\nS104000302F6\r\nS903FFFFFE\r\n");
+    EXPECT_NE(gaps.err.find("Obj_Size = $0002(2)"), std::string::npos) << gaps.err;
+}
+
+TEST(Rmb, DeferredZerosUnderFbasicFrame)
+{
+    // Zeros before a byte are written in full; those after the last byte never,
+    // and the header length does not count them, with or without END.
+    const std::string body = " ORG $1000\n FCB 1\n RMB 2\n FCB 2\n RMB 100\n";
+    const std::string expected = "00 00 04 10 00 01 00 00 02 FF 00 00 10 00 1A";
+    for (const std::string& source : {body + " END\n", body}) {
+        SCOPED_TRACE(source);
+        Result r = assemble(source, {"-o", "-k", "-r"});
+        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(expected)));
+        EXPECT_NE(r.err.find("Obj_Size = $0004(4)"), std::string::npos) << r.err;
+    }
+    // Without -r the trailing reservation is written and counted.
+    Result full = assemble(" ORG $1000\n FCB 1\n RMB 3\n END\n", {"-o", "-k"});
+    EXPECT_EQ(hex(full.file("test.o")), hex(bytes("00 00 04 10 00 01 00 00 00 FF 00 00 10 00 1A")));
+}
+
+TEST(DataListing, ContinuationLinesCarryTheAddressOfTheirFirstByte)
+{
+    Result r = assemble(" FCB 1,2,3,4,5\n FDB 1,2,3\n FCB 1,>2,3\n FCC /ABCDEFGHI/\n FCB 1,2,3,>4\n", {"-l"});
+    EXPECT_EQ(listingOf(r), listed(1, "0000", "01 02 03 04", " FCB 1,2,3,4,5") + continued("0004", "05") +
+                                listed(2, "0005", "0001 0002", " FDB 1,2,3") + continued("0009", "0003") +
+                                listed(3, "000B", "01 0002 03", " FCB 1,>2,3") +
+                                listed(4, "000F", "41 42 43 44", " FCC /ABCDEFGHI/") +
+                                continued("0013", "45 46 47 48") + continued("0017", "49") +
+                                listed(5, "0018", "01 02 03", " FCB 1,2,3,>4") + continued("001B", "0004"));
+}
+
+TEST(DataListing, ReportsStandBetweenTheLinesAlreadyWrittenAndTheRest)
+{
+    Result r = assemble(" ORG $1000\n FCB 1,2,3,4,5,$123\n", {"-l"});
+    EXPECT_EQ(listingOf(r), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "01 02 03 04", " FCB 1,2,3,4,5,$123") +
+                                "*** " + sjis(Message::ByteOutOfRange) + "\r\n" + continued("1004", "05 23"));
+}
+
+TEST(DataListing, ReservationsShowAnAddressAndNoCode)
+{
+    Result r = assemble(" FCB 1\n RZB 3\n RMB 2\n CSECT $10\nX RMB 4\nY RMB 1\n ENDSECT\n", {"-l"});
+    EXPECT_EQ(listingOf(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RZB 3") +
+                                listed(3, "0004", "", " RMB 2") + listed(4, "0010", "", " CSECT $10") +
+                                listed(5, "0010", "", "X RMB 4") + listed(6, "0014", "", "Y RMB 1") +
+                                listed(7, "0006", "", " ENDSECT"));
+
+    Result deferred = assemble(" FCB 1\n RMB 2\n FCB 2\n", {"-l", "-k", "-r"});
+    EXPECT_EQ(listingOf(deferred),
+              listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RMB 2") + listed(3, "0003", "02", " FCB 2"));
+}
+
+} // namespace
+} // namespace as6x09::test
