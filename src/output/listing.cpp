@@ -40,13 +40,15 @@ void beginListingLine(Assembler& as)
     l.dataColumn = 10;
     l.hasOverflow = false;
     ++as.pass.lineSequence;
-    // Numbers beyond five digits show their last five, so the address field
-    // is never overwritten.
+    // Numbers beyond five digits show their last five, leading zeros
+    // included (100001 shows 00001), so the address field is never overwritten.
     std::int32_t shown = as.pass.lineSequence;
-    if (shown > 99999 || shown < -9999)
+    bool cut = shown > 99999 || shown < -9999;
+    if (cut)
         shown %= 100000;
     char number[12];
-    int n = std::snprintf(number, sizeof number, "%d", static_cast<int>(shown));
+    int n = cut && shown >= 0 ? std::snprintf(number, sizeof number, "%05d", static_cast<int>(shown))
+                              : std::snprintf(number, sizeof number, "%d", static_cast<int>(shown));
     std::memcpy(l.line, number, static_cast<std::size_t>(n));
     std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));
     ++as.input.lineNumber;
