@@ -649,6 +649,10 @@ TEST(OutputFiles, ListingFileOnlyWhenTheLevelIsOnAfterTheEarlierPasses)
     // OPT -l leaves the level at 0 for pass 2: no listing file at all.
     Result off = run({"-lx.lst", "-o", "test.asm"}, {{"test.asm", " OPT -l\n NOP\n"}});
     EXPECT_EQ(off.created, std::vector<std::string>{"test.o"});
+    // Two OPT -l leave it at -1: not zero, so the file is created, and stays empty.
+    Result negative = run({"-lx.lst", "-o", "test.asm"}, {{"test.asm", " OPT -l\n OPT -l\n NOP\n"}});
+    EXPECT_EQ(negative.created, (std::vector<std::string>{"x.lst", "test.o"}));
+    EXPECT_EQ(negative.file("x.lst"), "");
     // -s opens it whatever the level.
     Result sym = run({"-lx.lst", "-s", "test.asm"}, {{"test.asm", " OPT -l\n NOP\n"}});
     EXPECT_EQ(sym.created, std::vector<std::string>{"x.lst"});

@@ -55,6 +55,9 @@ TEST(Listing, WhatEachStatementShows)
         {" LDY #$1234", prefix("2", "0001", "108E 1234") + " LDY #$1234"},
         {" LDA $10,X", prefix("2", "0001", "A6   88 10") + " LDA $10,X"},
         {" LDQ #$1234,$5678", prefix("2", "0001", "CD   12345678") + " LDQ #$1234,$5678"},
+        // The immediate byte of the AIM family follows the opcode at 15.
+        {" AIM #$F0,$10", prefix("2", "0001", "02   F0 10") + " AIM #$F0,$10"},
+        {" OIM #1,5,X", prefix("2", "0001", "61   01 05") + " OIM #1,5,X"},
         {" OS9 $84", prefix("2", "0001", "103F 84") + " OS9 $84"},
         {"LABEL", prefix("2", "0001", "") + "LABEL"},
         {" CSECT $20", prefix("2", "0020", "") + " CSECT $20"},

@@ -165,6 +165,12 @@ TEST(LineReading, TheLineFeedCountsAmongThe999)
 
 TEST(LineReading, CarriageReturnsAreDropped)
 {
+    // Dropped before the 999 are counted: this is one line.
+    std::string withReturns = " NOP" + std::string(50, '\r') + std::string(994, ' ') + "\r\n";
+    Result one = assemble(withReturns + " RTS\n", {"-l"});
+    EXPECT_EQ(one.out, prefix("1", "0000", "12") + " NOP" + std::string(994, ' ') + "\r\n" +
+                           prefix("2", "0001", "39") + " RTS\r\n" + "\r\n    Total Errors 0\r\n");
+
     Result r = assemble(" NOP\r\n R\rTS\r\n\r\r\r\n NOP\r;\r\n", {"-l"});
     EXPECT_EQ(hex(r.file("test.o")), "12 39 12");
     EXPECT_EQ(r.errorLines(), errorLine("test.asm", 4, Message::ExtraCharacters));
