@@ -84,6 +84,16 @@ TEST(ErrorLine, OnlyPass2ShowsAndCounts)
     EXPECT_EQ(d.err, Banner + totals("$0001(1)", 0));
 }
 
+TEST(ErrorLine, IncludeNestingIsWrittenInPass1AndStops)
+{
+    // The file includes itself: the seventeenth INCLUDE is too deep.
+    Result r = run({"-o", "-e", "-l", "self.asm"}, {{"self.asm", " INCLUDE self.asm\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Banner + errorLine("self.asm", 1, Message::IncludeTooDeep));
+    EXPECT_TRUE(r.created.empty());
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(ErrorFile, CreatedAtTheFirstPass2Error)
 {
     Result r = run({"-e", "-o", "p.asm"}, {{"p.asm", " NOP\n NOP;\n NOPE\n"}});

@@ -397,6 +397,8 @@ TEST(Options, Os9ModeKeepsTheCodeWhereItIsAtOrg)
     // S1 record: length, address, data, checksum.
     EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f"}).file("test.s"), "S104010012E8\r\nS903FFFFFE\r\n");
     EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f", "-9"}).file("test.s"), "S104000012E9\r\nS903FFFFFE\r\n");
+    // -u after -9 keeps OS-9 mode.
+    EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f", "-9", "-u"}).file("test.s"), "S104000012E9\r\nS903FFFFFE\r\n");
 }
 
 TEST(Options, AddressGapsWithSRecords)
