@@ -50,15 +50,17 @@ void writeListingPrefix(Assembler& as)
     if (!listingActive(as))
         return;
     Listing& l = as.listing;
-    // Numbers beyond five digits show their last five, so the address field
-    // is never overwritten.
-    std::uint32_t shown = static_cast<std::uint32_t>(as.pass.lineSequence) % 100000;
+    // Numbers beyond five digits show their last five, leading zeros
+    // included (100001 shows 00001), so the address field is never overwritten.
+    std::uint32_t number = static_cast<std::uint32_t>(as.pass.lineSequence);
+    std::uint32_t shown = number % 100000;
+    int width = number > 99999 ? 5 : 1;
     char digits[5];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + shown % 10);
         shown /= 10;
-    } while (shown != 0);
+    } while (shown != 0 || n < width);
     for (int i = 0; i < n; ++i)
         l.line[i] = digits[n - 1 - i];
     std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));

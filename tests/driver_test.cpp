@@ -1,0 +1,717 @@
+// The command line: option letters and their combination rules, the usage
+// texts, the derived file names, the -d definitions, when output files are
+// created, and the exit status.
+#include "support/memory_host.hpp"
+
+#include "driver/options.hpp"
+#include "driver/run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <span>
+
+namespace as6x09::test {
+namespace {
+
+const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
+
+// A message of the table with its printf arguments filled in, as written (CR LF).
+template <typename... Args>
+std::string printed(Message m, Args... args)
+{
+    char buffer[1024];
+    std::string format = sjis(m);
+    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
+    return crlf(buffer);
+}
+
+std::string totals(const std::string& size, int errors)
+{
+    return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
+}
+
+int runWith(MemoryHost& host, std::vector<std::string> words)
+{
+    words.insert(words.begin(), "as6x09");
+    return runAssembler(std::span<const std::string>(words), host);
+}
+
+std::string usageText(const std::string& program)
+{
+    const Message lines[] = {
+        Message::UsageLine02, Message::UsageLine03, Message::UsageLine04, Message::UsageLine05,
+        Message::UsageLine06, Message::UsageLine07, Message::UsageLine08, Message::UsageLine09,
+        Message::UsageLine10, Message::UsageLine11, Message::UsageLine12, Message::UsageLine13,
+        Message::UsageLine14, Message::UsageLine15, Message::UsageLine16, Message::UsageLine17,
+    };
+    std::string text = printed(Message::UsageLine01, program.c_str());
+    for (Message m : lines)
+        text += crlf(sjis(m));
+    return text;
+}
+
+// ---- usage and the stops of the option parser --------------------------------
+
+TEST(Usage, NoArgumentsGivesTheShortUsageAndStatus1)
+{
+    Result r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Banner + printed(Message::UsageShort, "as6x09"));
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.created.empty());
+}
+
+TEST(Usage, OptionsWithoutASourceGiveTheShortUsage)
+{
+    Result r = run({"-o", "-lx.lst", "-s"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Banner + printed(Message::UsageShort, "as6x09"));
+    EXPECT_TRUE(r.created.empty());
+}
+
+TEST(Usage, HelpPrintsTheSeventeenLinesAndStatus0)
+{
+    struct Case {
+        std::vector<std::string> words;
+    } cases[] = {
+        {{"-?"}},
+        {{"-"}},
+        {{"-?x"}},                         // '?' ends the word: x is not read
+        {{"-s?"}},                         // after a flag
+        {{"-o", "prog.asm", "-?"}},        // even with a source, nothing is assembled
+        {{"-?", "-x"}},                    // words after it are never read
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.words, {{"prog.asm", " NOP\n"}});
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, Banner + usageText("as6x09"));
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.created.empty());
+    }
+}
+
+TEST(Usage, FirstLineNamesTheProgramAsStarted)
+{
+    MemoryHost host;
+    std::vector<std::string> words{"/usr/local/bin/as63", "-?"};
+    EXPECT_EQ(runAssembler(std::span<const std::string>(words), host), 0);
+    EXPECT_EQ(host.err, Banner + usageText("/usr/local/bin/as63"));
+    EXPECT_EQ(host.err.substr(Banner.size(), 40), "usage: /usr/local/bin/as63 [-opts] src_f");
+}
+
+TEST(Usage, UnknownOptionNamesTheLetterAsTyped)
+{
+    struct Case {
+        std::vector<std::string> words;
+        char letter;
+    } cases[] = {
+        {{"-x"}, 'x'},
+        {{"-X"}, 'X'},
+        {{"-sx"}, 'x'},                 // after a flag
+        {{"-8vZ"}, 'Z'},
+        {{"--"}, '-'},
+        {{"-+"}, '+'},
+        {{"-1"}, '1'},
+        {{"-j", "-?"}, 'j'},            // the first stop wins
+        {{"-o", "prog.asm", "-w"}, 'w'},  // also after the source name, before anything is read
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.words, {{"prog.asm", " NOP\n"}});
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, Banner + printed(Message::BadOption, "as6x09", c.letter));
+        EXPECT_TRUE(r.created.empty());
+    }
+}
+
+TEST(Usage, IncludeDirectoryOf117CharactersStops)
+{
+    std::string dir116(116, 'd');
+    std::string dir117(117, 'd');
+    Result ok = run({"-i" + dir116, "prog.asm"}, {{"prog.asm", " NOP\n"}});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, Banner + totals("$0001(1)", 0));
+
+    Result tooLong = run({"-i" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.err, Banner + crlf(sjis(Message::DirectoryTooLong)));
+    EXPECT_TRUE(tooLong.created.empty());
+
+    Result withEquals = run({"-i=" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
+    EXPECT_EQ(withEquals.status, 1);
+}
+
+// ---- derived names -------------------------------------------------------------
+
+TEST(DerivedNames, ReplaceExtension)
+{
+    struct Case {
+        const char* path;
+        const char* ext;
+        const char* expected;
+    } cases[] = {
+        {"prog.asm", "o", "prog.o"},
+        {"src.old/prog", "o", "src.old/prog.o"},
+        {"a.b.c", "o", "a.b.o"},
+        {"prog.", "o", "prog.o"},
+        {"prog", "s", "prog.s"},
+        {"prog.asm", "oa", "prog.oa"},
+        {"prog.asm", "err", "prog.err"},
+        {"dir.d\\prog", "o", "dir.d\\prog.o"},
+        {"a:prog", "o", "a:prog.o"},
+        {"c.d:e.f", "o", "c.d:e.o"},
+        {".asm", "o", ".o"},
+        {"x/.profile", "o", "x/.o"},
+        {"x/", "o", "x/.o"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replaceExtension(c.path, c.ext), c.expected) << c.path;
+}
+
+TEST(DerivedNames, FileNamePart)
+{
+    EXPECT_STREQ(fileNamePart("prog.asm"), "prog.asm");
+    EXPECT_STREQ(fileNamePart("a/b\\c:d.e"), "d.e");
+    EXPECT_STREQ(fileNamePart("a/b/"), "");
+}
+
+TEST(DerivedNames, ModuleName)
+{
+    std::string a29(29, 'a');
+    std::string hiragana = "\x82\xA0";   // one double-byte character
+    std::string h14, h15, h29;
+    for (int i = 0; i < 29; ++i) {
+        if (i < 14)
+            h14 += hiragana;
+        if (i < 15)
+            h15 += hiragana;
+        h29 += hiragana;
+    }
+    struct Case {
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {"prog.asm", "prog"},
+        {"../src/prog.asm", "prog"},
+        {"C:\\SRC\\PROG.ASM", "C:\\SRC\\PROG"},
+        {"prog", "prog"},
+        {".asm", ""},
+        {"a.b.c", "a.b"},
+        {"dir.x/prog", "prog"},                      // a '.' before the last '/' does not count
+        {"a/b.c/d", "d"},
+        {"lib/", ""},
+        {a29 + "bcd", a29},                          // 29 characters examined
+        {a29 + "b.asm", a29},                        // the '.' lies beyond them
+        {std::string(28, 'a') + ".asm", std::string(28, 'a')},
+        {"\x81/x", "\x81/x"},                        // the byte after a lead byte is not examined
+        {"\x81.x", "\x81.x"},
+        {"\x81\x40/y", "y"},
+        {hiragana + ".asm", hiragana},
+        {"a" + h15, "a" + h14},                      // 31 bytes: cut to 29 whole characters
+        {h14 + "abc", h14 + "a"},
+        {h29 + "zz", h14},                           // 29 characters of 2 bytes: cut to 28 bytes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hex(deriveModuleName(c.source.c_str())), hex(c.expected)) << c.source;
+}
+
+TEST(DerivedNames, ObjectAndErrorFileNames)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string source;
+        std::string created;
+    } cases[] = {
+        {{"-o"}, "prog.asm", "prog.o"},
+        {{"-O"}, "prog.asm", "prog.o"},
+        {{"-f"}, "prog.asm", "prog.s"},
+        {{"-a"}, "prog.asm", "prog.oa"},
+        {{"-oout.bin", "-f"}, "prog.asm", "out.bin"},      // the name stays, the format is the last one's
+        {{"-fx.s", "-a"}, "prog.asm", "x.s"},
+        {{"-o=x.bin"}, "prog.asm", "x.bin"},
+        {{"-o"}, "src.old/prog", "src.old/prog.o"},
+        {{"-o"}, "a.b.c", "a.b.o"},
+        {{"-o"}, "prog.", "prog.o"},
+        {{"-f"}, "dir.d\\prog", "dir.d\\prog.s"},
+        {{"-o"}, std::string(127, 'p'), std::string(127, 'p') + ".o"},   // 129 characters
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.push_back(c.source);
+        Result r = run(words, {{c.source, " NOP\n"}});
+        SCOPED_TRACE(c.created);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.created, std::vector<std::string>{c.created});
+    }
+}
+
+TEST(DerivedNames, OnlyTheFirstSourceNameCountsAndOnly127CharactersOfIt)
+{
+    std::string longName = std::string(127, 'q') + "rst.asm";
+    std::string cut(127, 'q');
+    Result r = run({"-o", longName}, {{cut, " NOP\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.created, std::vector<std::string>{cut + ".o"});
+
+    Result two = run({"first.asm", "second.x", "-f"}, {{"first.asm", " NOP\n"}, {"second.x", " RTS\n"}});
+    EXPECT_EQ(two.created, std::vector<std::string>{"first.s"});
+}
+
+TEST(DerivedNames, ErrorFile)
+{
+    Result derived = run({"-e", "prog.asm"}, {{"prog.asm", " NOP;\n"}});
+    EXPECT_EQ(derived.status, 1);
+    EXPECT_EQ(derived.file("prog.err"), errorLine("prog.asm", 1, Message::ExtraCharacters));
+
+    Result named = run({"-e=errs.txt", "prog.asm"}, {{"prog.asm", " NOP;\n"}});
+    EXPECT_EQ(named.file("errs.txt"), errorLine("prog.asm", 1, Message::ExtraCharacters));
+
+    Result later = run({"-eerrs.txt", "-e", "prog.asm"}, {{"prog.asm", " NOP;\n"}});
+    EXPECT_EQ(later.created, std::vector<std::string>{"prog.err"});
+}
+
+TEST(DerivedNames, ModuleNameFromOptionOrFirstSource)
+{
+    // FCC $modnam writes the module name as bytes.
+    std::string source = " FCC $modnam\n";
+    EXPECT_EQ(objectOf(source), "test");
+    Result r = run({"-o", "../dir/My.Prog.asm"}, {{"../dir/My.Prog.asm", source}});
+    EXPECT_EQ(r.file("../dir/My.Prog.o"), "My.Prog");
+    EXPECT_EQ(objectOf(source, {"-mNAME"}), "NAME");
+    EXPECT_EQ(objectOf(source, {"-m=NAME"}), "NAME");
+    EXPECT_EQ(objectOf(source, {"-MNAME"}), "NAME");
+    EXPECT_EQ(objectOf(source, {"-m"}), "test");                 // empty: derived
+    EXPECT_EQ(objectOf(source, {"-m" + std::string(35, 'M')}), std::string(29, 'M'));
+    EXPECT_EQ(objectOf(source, {"-mABC", "-mXY"}), "XY");
+}
+
+// ---- option letters and their effects ----------------------------------------
+
+TEST(Options, LettersAreCaseInsensitive)
+{
+    // Each pair gives the same result with the lower- and the upper-case letter.
+    const std::string source = "loop NOP\n FDB LOOP\n CLRW\n";
+    const char* letters[] = {"s", "v", "u", "n", "q", "r", "y", "l", "k", "e"};
+    for (const char* l : letters) {
+        std::string lower = std::string("-") + l;
+        std::string upper = std::string("-") + static_cast<char>(std::toupper(*l));
+        Result a = assemble(source, {lower});
+        Result b = assemble(source, {upper});
+        SCOPED_TRACE(lower);
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(a.err, b.err);
+        EXPECT_EQ(a.files, b.files);
+    }
+}
+
+TEST(Options, Cpu6809ReportsThe6309OnlyInstructions)
+{
+    Result r = assemble(" CLRW\n NOP\n", {"-8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::Only6309Instruction));
+    EXPECT_EQ(hex(r.file("test.o")), "10 5F 12");
+    EXPECT_EQ(assemble(" CLRW\n NOP\n").status, 0);
+}
+
+TEST(Options, SymbolTableGoesToTheListingStream)
+{
+    const std::string table = "           LOOP    1 0000 \r\n";
+    Result r = assemble("LOOP NOP\n", {"-s"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, table);
+    Result toFile = assemble("LOOP NOP\n", {"-s", "-lx.lst"});
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_NE(toFile.file("x.lst").find(table), std::string::npos);
+    EXPECT_EQ(assemble("LOOP NOP\n").out, "");
+}
+
+TEST(Options, VerboseAnnouncesPassesAndFiles)
+{
+    Result r = run({"-v", "a.asm", "b.asm"}, {{"a.asm", " NOP\n"}, {"b.asm", "X NOP\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, Banner + "<pass 1>\r\n[a.asm]\r\n[b.asm]\r\n<pass 2>\r\n[a.asm]\r\n[b.asm]\r\n" +
+                         totals("$0002(2)", 0) + "    Total labels 1\r\n");
+}
+
+TEST(Options, VerboseShowsTheOptimisationAndPrePasses)
+{
+    // One long branch that pass 1.5 shortens: pass 1.5 runs again and finds nothing more.
+    Result y = assemble(" LBRA L\nL NOP\n", {"-v", "-y"});
+    EXPECT_EQ(y.status, 0);
+    EXPECT_EQ(y.err, Banner + "<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n"
+                              "<pass 2>\r\n[test.asm]\r\n" + totals("$0003(3)", 0) +
+                              "    Total labels 1\r\n    Total Optimized Branch 1\r\n");
+    EXPECT_EQ(hex(y.file("test.o")), "20 00 12");
+
+    Result once = assemble(" NOP\n", {"-vy"});
+    EXPECT_EQ(once.err, Banner + "<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass 2>\r\n[test.asm]\r\n" +
+                            totals("$0001(1)", 0) + "    Total labels 0\r\n    Total Optimized Branch 0\r\n");
+
+    Result a = assemble(" NOP\n", {"-v", "-a"});
+    EXPECT_EQ(a.err, Banner + "<pass 1>\r\n[test.asm]\r\n<pass -2>\r\n[test.asm]\r\n<pass 2>\r\n[test.asm]\r\n" +
+                         totals("$0001(1)", 0) + "    Total labels 0\r\n");
+
+    Result both = assemble(" NOP\n", {"-y", "-a", "-v"});
+    EXPECT_NE(both.err.find("<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass -2>\r\n[test.asm]\r\n<pass 2>\r\n"),
+              std::string::npos);
+
+    Result quiet = assemble(" NOP\n", {"-y"});
+    EXPECT_EQ(quiet.err, Banner + totals("$0001(1)", 0) + "    Total Optimized Branch 0\r\n");
+}
+
+TEST(Options, LabelCaseFolding)
+{
+    const std::string source = "loop NOP\n FDB LOOP\n";
+    struct Case {
+        std::vector<std::string> options;
+        bool caseSensitive;
+    } cases[] = {
+        {{}, false},
+        {{"-u"}, true},
+        {{"-n"}, false},
+        {{"-u", "-n"}, false},
+        {{"-n", "-u"}, true},
+        {{"-un"}, false},
+        {{"-u", "-9"}, false},   // -9 turns folding on again
+        {{"-9", "-u"}, true},
+        {{"-9u"}, true},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(source, c.options);
+        SCOPED_TRACE(c.options.empty() ? "none" : c.options[0]);
+        if (c.caseSensitive) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.errorLines(), errorLine("test.asm", 2, sjis(Message::UndefinedLabel) + std::string("(LOOP)")));
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(hex(r.file("test.o")), "12 00 00");
+        }
+    }
+}
+
+TEST(Options, Os9ModeKeepsTheCodeWhereItIsAtOrg)
+{
+    // S1 record: length, address, data, checksum.
+    EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f"}).file("test.s"), "S104010012E8\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f", "-9"}).file("test.s"), "S104000012E9\r\nS903FFFFFE\r\n");
+    // -u after -9 keeps OS-9 mode.
+    EXPECT_EQ(assemble(" ORG $100\n NOP\n", {"-f", "-9", "-u"}).file("test.s"), "S104000012E9\r\nS903FFFFFE\r\n");
+}
+
+TEST(Options, AddressGapsWithSRecords)
+{
+    EXPECT_EQ(assemble(" RMB 4\n NOP\n", {"-f"}).file("test.s"), "S10800000000000012E5\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(assemble(" RMB 4\n NOP\n", {"-f", "-q"}).file("test.s"), "S104000412E5\r\nS903FFFFFE\r\n");
+}
+
+TEST(Options, DeferredReservedZerosInTheFbasicFrame)
+{
+    const std::string source = " NOP\n RMB 100\n END\n";
+    EXPECT_EQ(hex(objectOf(source, {"-k", "-r"})), "00 00 01 00 00 12 FF 00 00 00 00 1A");
+    std::string full = "00 00 65 00 00 12";
+    for (int i = 0; i < 100; ++i)
+        full += " 00";
+    full += " FF 00 00 00 00 1A";
+    EXPECT_EQ(hex(objectOf(source, {"-k"})), full);
+    // -r alone changes nothing.
+    EXPECT_EQ(objectOf(source, {"-r"}), bytes("12") + std::string(100, '\0'));
+}
+
+TEST(Options, ListingDestination)
+{
+    const std::string line = "1    0000 12" + std::string(12, ' ') + " NOP\r\n\r\n    Total Errors 0\r\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;   // empty: the standard output
+    } cases[] = {
+        {{"-l"}, ""},
+        {{"-lout.lst"}, "out.lst"},
+        {{"-l=out.lst"}, "out.lst"},
+        {{"-l="}, ""},
+        {{"-l==x"}, "=x"},                  // only one '=' is skipped
+        {{"-lout.lst", "-l"}, ""},           // a later -l without a name: the standard output
+        {{"-l", "-lout.lst"}, "out.lst"},
+        {{"-ls"}, "s"},                      // -l takes the rest of the word
+        {{"-8lx"}, "x"},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(" NOP\n", c.options);
+        SCOPED_TRACE(c.options[0]);
+        EXPECT_EQ(r.status, 0);
+        if (c.file.empty()) {
+            EXPECT_EQ(r.out, line);
+            EXPECT_EQ(r.created, std::vector<std::string>{"test.o"});
+        } else {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.file(c.file), line);
+            EXPECT_EQ(r.created, (std::vector<std::string>{c.file, "test.o"}));
+        }
+    }
+}
+
+TEST(Options, FlagsCombineAndArgumentLettersEndTheWord)
+{
+    // -sv8: symbol table, verbose and 6809 mode in one word.
+    Result r = assemble("L CLRW\n", {"-sv8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "              L    1 0000 \r\n");
+    EXPECT_NE(r.err.find("<pass 1>"), std::string::npos);
+    EXPECT_NE(r.err.find(errorLine("test.asm", 1, Message::Only6309Instruction)), std::string::npos);
+
+    // -s=v is -sv.
+    Result eq = assemble("L NOP\n", {"-s=v"});
+    EXPECT_EQ(eq.out, "              L    1 0000 \r\n");
+    EXPECT_NE(eq.err.find("<pass 2>"), std::string::npos);
+
+    // -o8: the object file is named 8, and 6809 mode stays off.
+    Result o8 = run({"-o8", "test.asm"}, {{"test.asm", " CLRW\n"}});
+    EXPECT_EQ(o8.status, 0);
+    EXPECT_EQ(hex(o8.file("8")), "10 5F");
+
+    // -8o: 6809 mode, then -o with no name.
+    Result o = run({"-8o", "test.asm"}, {{"test.asm", " CLRW\n"}});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(hex(o.file("test.o")), "10 5F");
+
+    // -ko: the rest of the word is -k's argument, not another option.
+    Result k = run({"-ko", "test.asm"}, {{"test.asm", " NOP\n"}});
+    EXPECT_TRUE(k.created.empty());
+
+    // -d ends the word in the option parser: -dX8 is no 6809 mode.
+    EXPECT_EQ(assemble(" CLRW\n", {"-dX8"}).status, 0);
+    // -m takes the rest: -m8 is a module name.
+    EXPECT_EQ(objectOf(" CLRW\n FCC $modnam\n", {"-m8"}), bytes("10 5F 38"));
+}
+
+TEST(Options, FbasicStartAndEnterAddresses)
+{
+    // Header 00, length, load address; then the object; trailer FF 0000, entry address, 1A.
+    struct Case {
+        std::string option;
+        std::string load;
+        std::string entry;
+    } cases[] = {
+        {"-k", "00 00", "00 00"},
+        {"-k100,200", "01 00", "02 00"},
+        {"-K100,200", "01 00", "02 00"},
+        {"-k=100,200", "01 00", "02 00"},
+        {"-k0,0", "00 00", "00 00"},          // 0 is unset: load becomes 0, entry the load address
+        {"-k100", "01 00", "01 00"},
+        {"-k100,0", "01 00", "01 00"},
+        {"-k,200", "00 00", "02 00"},
+        {"-kabCD", "AB CD", "AB CD"},
+        {"-k12345", "23 45", "23 45"},        // modulo 65536
+        {"-k100x,200", "01 00", "01 00"},     // no ',' right after the digits: no entry address
+        {"-k100,2g5", "01 00", "00 02"},
+        {"-kFFFF,1", "00 00", "00 01"},       // FFFF is the unset mark
+        {"-kz", "00 00", "00 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(hex(objectOf(" NOP\n", {c.option})), "00 00 01 " + c.load + " 12 FF 00 00 " + c.entry + " 1A");
+    }
+}
+
+TEST(Options, FbasicWithoutObjectFormatWritesNothing)
+{
+    Result r = run({"-k100", "test.asm"}, {{"test.asm", " NOP\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.created.empty());
+    EXPECT_EQ(r.err, Banner + totals("$0001(1)", 0));
+}
+
+TEST(Options, IncludeDirectory)
+{
+    Result lib = assemble(" INCLUDE $INC/x.asm\n", {"-ilib"}, {{"lib/x.asm", " NOP\n"}});
+    EXPECT_EQ(lib.status, 0);
+    EXPECT_EQ(hex(lib.file("test.o")), "12");
+    Result dot = assemble(" INCLUDE $INC/x.asm\n", {"-i"}, {{"./x.asm", " RTS\n"}});
+    EXPECT_EQ(hex(dot.file("test.o")), "39");
+    Result fallback = assemble(" INCLUDE $INC/x.asm\n", {}, {{"./x.asm", " RTS\n"}});
+    EXPECT_EQ(hex(fallback.file("test.o")), "39");
+}
+
+// ---- -d definitions ------------------------------------------------------------
+
+TEST(CommandLineLabels, ValueForms)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* word;
+        const char* label = "N";
+    } cases[] = {
+        {{"-dN"}, "00 01"},
+        {{"-DN"}, "00 01"},
+        {{"-dN=$1f"}, "00 1F"},
+        {{"-dN=$"}, "00 00"},
+        {{"-dN=$12345"}, "23 45"},
+        {{"-dN=-2"}, "FF FE"},
+        {{"-dN=+7"}, "00 07"},
+        {{"-dN="}, "00 00"},
+        {{"-dN=x"}, "00 00"},
+        {{"-dN= \t 12"}, "00 0C"},        // blanks and tabs before the number
+        {{"-dN=12x"}, "00 0C"},
+        {{"-dN=70000"}, "11 70"},         // modulo 65536
+        {{"-dN=-"}, "00 00"},
+        {{"-dn=3"}, "00 03"},             // folded to N
+        {{"-dN:=5"}, "00 05"},            // the ':' goes with the name
+        {{"-dN,5"}, "00 01"},             // any other character: the value is 1
+        {{"-dN5=2"}, "00 02", "N5"},
+        {{"-dN.x$@_=2"}, "00 02", "N.X$@_"},
+        {{"-dN=1", "-dN=2"}, "00 02"},    // the later one counts
+        {{"-dN=$10", "-sv"}, "00 10"},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(std::string(" FDB ") + c.label + "\n", c.options);
+        SCOPED_TRACE(c.options[0]);
+        EXPECT_EQ(r.status, 0) << r.errorLines();
+        EXPECT_EQ(hex(r.file("test.o")), c.word);
+    }
+}
+
+TEST(CommandLineLabels, DefinitionsAfterTheSourceNameAndWithCaseSensitivity)
+{
+    Result after = run({"test.asm", "-o", "-dN=9"}, {{"test.asm", " FDB N\n"}});
+    EXPECT_EQ(hex(after.file("test.o")), "00 09");
+    // -u is read before the definitions run, wherever it stands.
+    Result sensitive = run({"-dn=3", "-u", "-o", "test.asm"}, {{"test.asm", " FDB n\n"}});
+    EXPECT_EQ(hex(sensitive.file("test.o")), "00 03");
+    Result folded = run({"-dn=3", "-o", "test.asm"}, {{"test.asm", " FDB n\n"}});
+    EXPECT_EQ(hex(folded.file("test.o")), "00 03");
+}
+
+TEST(CommandLineLabels, NameKeeps21CharactersAndTheTextIsCutAt998)
+{
+    std::string name(30, 'A');
+    Result r = assemble(" FDB " + std::string(21, 'A') + "\n", {"-d" + name + "=4"});
+    EXPECT_EQ(hex(r.file("test.o")), "00 04");
+
+    // 2 + 994 + 2 characters are copied: the number read is 12, not 12345.
+    std::string word = "-dN=" + std::string(994, '0') + "12345";
+    EXPECT_EQ(hex(objectOf(" FDB N\n", {word})), "00 0C");
+}
+
+TEST(CommandLineLabels, AreSetLabels)
+{
+    // A SET may change a -d label; a fixed definition clashes with it, except
+    // on line 1, the line a -d label is recorded at.
+    EXPECT_EQ(hex(objectOf("N SET 9\n FDB N\n", {"-dN"})), "00 09");
+    Result clash = assemble(" NOP\nN NOP\n", {"-dN"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.errorLines(), errorLine("test.asm", 2, sjis(Message::DuplicateLabel) + std::string("(N)")));
+    EXPECT_EQ(assemble("N NOP\n", {"-dN"}).status, 0);
+}
+
+TEST(CommandLineLabels, MissingOrBadNames)
+{
+    Result missing = assemble(" NOP\n", {"-d"});
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.err, Banner + crlf(sjis(Message::DefineWithoutName)) + totals("$0001(1)", 0));
+
+    Result twice = assemble(" NOP\n", {"-d", "-D"});
+    EXPECT_EQ(twice.err, Banner + crlf(sjis(Message::DefineWithoutName)) + crlf(sjis(Message::DefineWithoutName)) +
+                             totals("$0001(1)", 0));
+
+    // A bad name is counted before pass 1 and never shown.
+    for (const char* word : {"-d=5", "-d9X=3", "-d+"}) {
+        Result bad = assemble(" NOP\n", {word});
+        SCOPED_TRACE(word);
+        EXPECT_EQ(bad.status, 0);
+        EXPECT_EQ(bad.err, Banner + totals("$0001(1)", 0));
+    }
+
+    // -d inside a word of flags is no definition.
+    Result inside = assemble(" FDB X\n", {"-sdX"});
+    EXPECT_EQ(inside.status, 1);
+    EXPECT_EQ(inside.errorLines(), errorLine("test.asm", 1, sjis(Message::UndefinedLabel) + std::string("(X)")));
+}
+
+// ---- output files and exit status --------------------------------------------
+
+TEST(OutputFiles, OpenedJustBeforePass2ListingFirst)
+{
+    Result r = run({"-f", "-lp.lst", "-e", "p.asm"}, {{"p.asm", " NOP;\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.created, (std::vector<std::string>{"p.lst", "p.s", "p.err"}));
+}
+
+TEST(OutputFiles, NoneCreatedWhenAnEarlierPassStops)
+{
+    Result r = run({"-o", "-lx.lst", "-e", "a.asm", "missing.asm"}, {{"a.asm", " NOP;\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.created.empty());
+    EXPECT_EQ(r.err, Banner + printed(Message::CannotOpen, "as6x09", "missing.asm"));
+}
+
+TEST(OutputFiles, ListingFileOnlyWhenTheLevelIsOnAfterTheEarlierPasses)
+{
+    // OPT -l leaves the level at 0 for pass 2: no listing file at all.
+    Result off = run({"-lx.lst", "-o", "test.asm"}, {{"test.asm", " OPT -l\n NOP\n"}});
+    EXPECT_EQ(off.created, std::vector<std::string>{"test.o"});
+    // Two OPT -l leave it at -1: not zero, so the file is created, and stays empty.
+    Result negative = run({"-lx.lst", "-o", "test.asm"}, {{"test.asm", " OPT -l\n OPT -l\n NOP\n"}});
+    EXPECT_EQ(negative.created, (std::vector<std::string>{"x.lst", "test.o"}));
+    EXPECT_EQ(negative.file("x.lst"), "");
+    // -s opens it whatever the level.
+    Result sym = run({"-lx.lst", "-s", "test.asm"}, {{"test.asm", " OPT -l\n NOP\n"}});
+    EXPECT_EQ(sym.created, std::vector<std::string>{"x.lst"});
+    EXPECT_EQ(sym.file("x.lst"), "");
+}
+
+TEST(OutputFiles, UnwritableObjectOrListingIsFatal)
+{
+    {
+        MemoryHost host;
+        host.files["test.asm"] = " NOP\n";
+        host.unwritable.insert("test.o");
+        EXPECT_EQ(runWith(host, {"-o", "test.asm"}), 1);
+        EXPECT_EQ(host.err, Banner + printed(Message::CannotOpen, "as6x09", "test.o"));
+        EXPECT_TRUE(host.created.empty());
+    }
+    {
+        MemoryHost host;
+        host.files["test.asm"] = " NOP\n";
+        host.unwritable.insert("x.lst");
+        EXPECT_EQ(runWith(host, {"-o", "-lx.lst", "test.asm"}), 1);
+        EXPECT_EQ(host.err, Banner + printed(Message::CannotOpen, "as6x09", "x.lst"));
+        EXPECT_TRUE(host.created.empty());   // the listing is opened before the object
+    }
+    {
+        MemoryHost host;
+        host.files["test.asm"] = " NOP\n";
+        host.directories.insert("out");
+        EXPECT_EQ(runWith(host, {"-oout", "test.asm"}), 1);
+        EXPECT_EQ(host.err, Banner + printed(Message::CannotOpen, "as6x09", "out"));
+    }
+}
+
+TEST(ExitStatus, ZeroOnlyWhenPass2CountsNoError)
+{
+    struct Case {
+        const char* source;
+        int status;
+    } cases[] = {
+        {" NOP\n", 0},
+        {"", 0},
+        {" NOP;\n", 1},
+        {" NOPE\n", 1},
+        {" IFP1\n NOP;\n ENDIF\n", 0},   // an error made only in pass 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(assemble(c.source).status, c.status) << c.source;
+}
+
+TEST(ExitStatus, NoOptionsRunsBothPassesAndWritesNothing)
+{
+    Result r = run({"prog.asm"}, {{"prog.asm", " NOP\n RTS\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.created.empty());
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, Banner + totals("$0002(2)", 0));
+}
+
+} // namespace
+} // namespace as6x09::test

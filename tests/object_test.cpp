@@ -1,0 +1,179 @@
+// The object formats byte for byte: binary, S-records, fcb text and the
+// F-BASIC frame; where records break; the source lines -a copies verbatim.
+#include "support/memory_host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace as6x09::test {
+namespace {
+
+// 12 | 10 3F | 11 4F | 39
+const std::string Small = " NOP\n SWI2\n CLRE\n RTS\n";
+
+std::string repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// S109 0000 12103F114F39: 09 + 12 + 10 + 3F + 11 + 4F + 39 = 103, checksum FC.
+// With the frame, 17 bytes: 14 + 06 + FA (the six) + FF + 1A = 22D, checksum D2;
+// with load 0100 and entry 0200: 22D + 01 + 02 = 230, checksum CF.
+TEST(ObjectFormats, SmallSourceInEveryFormat)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;
+        std::string content;
+    } cases[] = {
+        {{"-o"}, "test.o", bytes("12 10 3F 11 4F 39")},
+        {{"-f"}, "test.s", "S109000012103F114F39FC\r\nS903FFFFFE\r\n"},
+        {{"-a"}, "test.oa", "\tfcb $12,$10,$3f,$11,$4f,$39\r\n"},
+        {{"-o", "-k"}, "test.o", bytes("00 0006 0000  12 10 3F 11 4F 39  FF 0000 0000 1A")},
+        {{"-o", "-k100,200"}, "test.o", bytes("00 0006 0100  12 10 3F 11 4F 39  FF 0000 0200 1A")},
+        // The frame goes through the records like object bytes.
+        {{"-f", "-k"}, "test.s", "S11400000000060000" "12103F114F39" "FF00000000" "1A" "D2\r\nS9030000FC\r\n"},
+        {{"-f", "-k100,200"}, "test.s", "S11400000000060100" "12103F114F39" "FF00000200" "1A" "CF\r\nS9030200FA\r\n"},
+        {{"-a", "-k"}, "test.oa",
+         "\tfcb $00,$00,$06,$00,$00,$12,$10,$3f,$11,$4f,$39,$ff,$00,$00,$00,$00\r\n\tfcb $1a\r\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(Small, c.options);
+        SCOPED_TRACE(c.options.size() > 1 ? c.options[0] + " " + c.options[1] : c.options[0]);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.created, std::vector<std::string>{c.file});
+        EXPECT_EQ(hex(r.file(c.file)), hex(c.content));
+    }
+}
+
+TEST(ObjectFormats, EmptySource)
+{
+    EXPECT_EQ(assemble("", {"-o"}).file("test.o"), "");
+    EXPECT_EQ(assemble("", {"-f"}).file("test.s"), "S903FFFFFE\r\n");
+    EXPECT_EQ(assemble("", {"-a"}).file("test.oa"), "");
+    EXPECT_EQ(hex(assemble("", {"-o", "-k"}).file("test.o")), "00 00 00 00 00 FF 00 00 00 00 1A");
+}
+
+// 23 + 32 * 12 = 263: checksum 9C; 04 + 00 + 20 + 12 = 36: checksum C9.
+TEST(RecordBreaks, ThirtyTwoBytesPerSRecord)
+{
+    Result exact = assemble(repeat(" NOP\n", 32), {"-f"});
+    EXPECT_EQ(exact.file("test.s"), "S1230000" + repeat("12", 32) + "9C\r\nS903FFFFFE\r\n");
+
+    Result over = assemble(repeat(" NOP\n", 33), {"-f"});
+    EXPECT_EQ(over.file("test.s"), "S1230000" + repeat("12", 32) + "9C\r\nS104002012C9\r\nS903FFFFFE\r\n");
+
+    // A record may span statements and break inside one.
+    // 23 + 31 * 12 + 10 = 261: checksum 9E; 04 + 00 + 20 + 3F = 63: checksum 9C.
+    Result split = assemble(repeat(" NOP\n", 31) + " SWI2\n", {"-f"});
+    EXPECT_EQ(split.file("test.s"), "S1230000" + repeat("12", 31) + "10" + "9E\r\nS10400203F9C\r\nS903FFFFFE\r\n");
+}
+
+TEST(RecordBreaks, SixteenBytesOnceMinusAIsGiven)
+{
+    Result fcb = assemble(repeat(" NOP\n", 17), {"-a"});
+    EXPECT_EQ(fcb.file("test.oa"), "\tfcb " + repeat("$12,", 15) + "$12\r\n\tfcb $12\r\n");
+
+    // -a then -f: S-records of 16 bytes (13 + 16 * 12 = 133: CC; 04 + 10 + 12 = 26: D9).
+    Result s = assemble(repeat(" NOP\n", 17), {"-a", "-f"});
+    EXPECT_EQ(s.file("test.s"), "S1130000" + repeat("12", 16) + "CC\r\nS104001012D9\r\nS903FFFFFE\r\n");
+
+    Result binary = assemble(repeat(" NOP\n", 17), {"-a", "-o"});
+    EXPECT_EQ(binary.file("test.o"), repeat("\x12", 17));
+}
+
+TEST(RecordBreaks, FirstOrgStartsANewRecord)
+{
+    const std::string source = " NOP\n ORG $1000\n NOP\n RTS\n";
+    // 05 + 10 + 00 + 12 + 39 = 60: checksum 9F.
+    EXPECT_EQ(assemble(source, {"-f"}).file("test.s"), "S104000012E9\r\nS105100012399F\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(hex(assemble(source, {"-o"}).file("test.o")), "12 12 39");   // no gap in the binary
+    EXPECT_EQ(assemble(source, {"-a"}).file("test.oa"), "\tfcb $12\r\n\tfcb $12,$39\r\n");
+}
+
+TEST(RecordBreaks, RecordAddressWrapsWithoutABreak)
+{
+    // 05 + FF + FF + 12 + 39 = 24E: checksum B1.
+    EXPECT_EQ(assemble(" ORG $FFFF\n NOP\n RTS\n", {"-f"}).file("test.s"), "S105FFFF1239B1\r\nS903FFFFFE\r\n");
+}
+
+TEST(FbasicFrame, ReservedZerosUnderMinusR)
+{
+    // The RMB between two instructions is written in full before the second;
+    // the trailing one never, and the length leaves it out.
+    EXPECT_EQ(hex(objectOf(" NOP\n RMB 3\n RTS\n RMB 100\n", {"-k", "-r"})),
+              "00 00 05 00 00 12 00 00 00 39 FF 00 00 00 00 1A");
+    EXPECT_EQ(hex(objectOf(" NOP\n RMB 3\n RTS\n RMB 100\n END\n", {"-k", "-r"})),
+              "00 00 05 00 00 12 00 00 00 39 FF 00 00 00 00 1A");
+}
+
+TEST(FbasicFrame, LoadAndEntryFromOrgAndEnd)
+{
+    EXPECT_EQ(hex(objectOf(" ORG $1000\nS LDA #$41\n RTS\n END S+1\n", {"-k"})),
+              "00 00 03 10 00 86 41 39 FF 00 00 10 01 1A");
+    // -k Enter takes precedence over END.
+    EXPECT_EQ(hex(objectOf(" ORG $1000\nS RTS\n END S\n", {"-k,2000"})), "00 00 01 10 00 39 FF 00 00 20 00 1A");
+}
+
+// ---- -a: source lines copied into the object -----------------------------------
+
+TEST(VerbatimLines, LabelWithColonIsCopiedBeforeItsBytes)
+{
+    Result r = assemble(" NOP\nLOOP: LDA #1\nX LDA #2\n", {"-a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.file("test.oa"), "\tfcb $12\r\nLOOP: LDA #1\r\n\tfcb $86,$01,$86,$02\r\n");
+
+    // Also on lines that conditional assembly skips.
+    Result skipped = assemble(" IF 0\nSKIP: NOP\n ENDIF\n", {"-a"});
+    EXPECT_EQ(skipped.file("test.oa"), "SKIP: NOP\r\n");
+}
+
+TEST(VerbatimLines, StatementsNamingUndefinedLabelsAreCopiedInstead)
+{
+    Result r = assemble(" NOP\n LDX EXTERN\n NOP\nLOOP: RTS\n FDB LOOP\n", {"-a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find(" : "), std::string::npos);
+    // The copied LDX still takes its three bytes: LOOP is 5.
+    EXPECT_EQ(r.file("test.oa"), "\tfcb $12\r\n LDX EXTERN\r\n\tfcb $12\r\nLOOP: RTS\r\n\tfcb $39,$00,$05\r\n");
+
+    // A label defined further down is no reason to copy.
+    EXPECT_EQ(assemble(" LDX LATER\nLATER NOP\n", {"-a"}).file("test.oa"), "\tfcb $be,$00,$03,$12\r\n");
+
+    // Both copies on one line: for the colon, and for the undefined label.
+    EXPECT_EQ(assemble("X: LDX EXTERN\n RTS\n", {"-a"}).file("test.oa"), "X: LDX EXTERN\r\nX: LDX EXTERN\r\n\tfcb $39\r\n");
+}
+
+TEST(VerbatimLines, CopiedLineWithoutLineEndGetsOne)
+{
+    EXPECT_EQ(assemble(" NOP\n LDX EXTERN", {"-a"}).file("test.oa"), "\tfcb $12\r\n LDX EXTERN\r\n");
+    Result colon = assemble("LOOP: NOP", {"-a"});
+    EXPECT_EQ(colon.file("test.oa"), "LOOP: NOP\r\n\tfcb $12\r\n");
+    EXPECT_EQ(colon.errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters));
+}
+
+TEST(VerbatimLines, ReplayKeepsTheLowEightBitsOfTheSize)
+{
+    // 300 bytes in the pre-pass; pass 2 advances by 300 - 256 = 44.
+    std::string fcb = " FCB EXTERN" + repeat(",0", 299) + "\n";
+    Result r = assemble(fcb + "L NOP\n FDB L\n", {"-a"});
+    EXPECT_EQ(r.file("test.oa"), fcb.substr(0, fcb.size() - 1) + "\r\n\tfcb $12,$00,$2c\r\n");
+}
+
+TEST(VerbatimLines, MoreThan500StatementsToCopy)
+{
+    Result r = assemble(repeat(" FCB EXTERN\n", 502), {"-a"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.file("test.oa"), repeat(" FCB EXTERN\r\n", 500) + "\tfcb $00,$00\r\n");
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 501, Message::TooManyVerbatimLines) +
+                                  errorLine("test.asm", 502, Message::TooManyVerbatimLines));
+
+    // Exactly 500: all copied, nothing reported.
+    Result full = assemble(repeat(" FCB EXTERN\n", 500), {"-a"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(full.file("test.oa"), repeat(" FCB EXTERN\r\n", 500));
+}
+
+} // namespace
+} // namespace as6x09::test
