@@ -1,6 +1,7 @@
 // Bad input of every kind: missing or unwritable files, unknown options,
 // huge lines, NUL bytes, binary garbage, empty files and files without a
 // final line feed.  Each gives its message and status and nothing worse.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include "driver/run.hpp"
@@ -13,22 +14,6 @@
 
 namespace as6x09::test {
 namespace {
-
-const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
-
-template <typename... Args>
-std::string printed(Message m, Args... args)
-{
-    char buffer[1024];
-    std::string format = sjis(m);
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return crlf(buffer);
-}
-
-std::string totals(const std::string& size, int errors)
-{
-    return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
-}
 
 TEST(BadInput, FilesAndOptions)
 {

@@ -1,5 +1,6 @@
 // Conditional assembly: the keywords, the state of each block, nesting,
 // IFP1 and the line numbering it keeps equal over the passes, and the reports.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,6 @@ using Reports = std::vector<std::pair<int, std::string>>;
 std::string m(Message message)
 {
     return sjis(message);
-}
-
-std::string errorsOf(const Reports& reports)
-{
-    std::string out;
-    for (const auto& [line, message] : reports)
-        out += errorLine("test.asm", line, message);
-    return out;
-}
-
-std::string listed(int number, const std::string& address, const std::string& code, const std::string& text)
-{
-    std::string n = std::to_string(number);
-    n.resize(5, ' ');
-    std::string c = code;
-    c.resize(14, ' ');
-    return n + (address.empty() ? std::string(4, ' ') : address) + " " + c + text + "\r\n";
-}
-
-std::string listingOf(const Result& r)
-{
-    std::size_t end = r.out.rfind("\r\n    Total Errors");
-    return end == std::string::npos ? r.out : r.out.substr(0, end);
 }
 
 // One record of the -s table, as "%15s %4d %04x".
@@ -176,7 +154,7 @@ TEST(Conditionals, LabelsOnConditionalLines)
 TEST(Conditionals, SkippedLinesAreListedWithAddressAndNoCode)
 {
     Result r = assemble(" IF 0\n FCB 1\n ELSE\n FCB 2\n ENDIF\n", {"-l"});
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "", " IF 0") + listed(2, "0000", "", " FCB 1") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "", " IF 0") + listed(2, "0000", "", " FCB 1") +
                                 listed(3, "0000", "", " ELSE") + listed(4, "0000", "02", " FCB 2") +
                                 listed(5, "0001", "", " ENDIF"));
 }
@@ -227,7 +205,7 @@ TEST(Ifp1, AnIncludeInsideKeepsTheLineNumbersAfterTheBlock)
 
     // The ENDIF line keeps the number it was read with; the next line continues from pass 1's.
     Result listing = assemble(source, {"-l"}, files);
-    EXPECT_EQ(listingOf(listing), listed(1, "0000", "", " IFP1") + listed(2, "0000", "", " INCLUDE inc.asm") +
+    EXPECT_EQ(listingText(listing), listed(1, "0000", "", " IFP1") + listed(2, "0000", "", " INCLUDE inc.asm") +
                                       listed(3, "0000", "", " ENDIF") + listed(7, "0000", "04", "L FCB 4") +
                                       listed(8, "0005", "", "K EQU 5") + listed(9, "0001", "96   05", " LDA K"));
 }

@@ -1,5 +1,6 @@
 // FCB, FDB, FCC, FCS, RZB and RMB: the bytes they place, the reports they
 // make, RMB in each of its modes and the listing of long data statements.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -11,39 +12,6 @@ namespace as6x09::test {
 namespace {
 
 using Reports = std::vector<std::pair<int, Message>>;
-
-std::string errorsOf(const Reports& reports)
-{
-    std::string out;
-    for (const auto& [line, message] : reports)
-        out += errorLine("test.asm", line, message);
-    return out;
-}
-
-// One listing line: number, address (four blanks when empty), code field, source text.
-std::string listed(int number, const std::string& address, const std::string& code, const std::string& text)
-{
-    std::string n = std::to_string(number);
-    n.resize(5, ' ');
-    std::string c = code;
-    c.resize(14, ' ');
-    return n + (address.empty() ? std::string(4, ' ') : address) + " " + c + text + "\r\n";
-}
-
-// A continuation line of a data statement: only the address and the bytes.
-std::string continued(const std::string& address, const std::string& code)
-{
-    std::string c = code;
-    c.resize(14, ' ');
-    return std::string(5, ' ') + address + " " + c + "\r\n";
-}
-
-// The standard output of a run without the closing "Total Errors" line.
-std::string listingOf(const Result& r)
-{
-    std::size_t end = r.out.rfind("\r\n    Total Errors");
-    return end == std::string::npos ? r.out : r.out.substr(0, end);
-}
 
 struct DataCase {
     std::string source;
@@ -181,7 +149,7 @@ TEST(Rmb, DeferredZerosUnderFbasicFrame)
 TEST(DataListing, ContinuationLinesCarryTheAddressOfTheirFirstByte)
 {
     Result r = assemble(" FCB 1,2,3,4,5\n FDB 1,2,3\n FCB 1,>2,3\n FCC /ABCDEFGHI/\n FCB 1,2,3,>4\n", {"-l"});
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "01 02 03 04", " FCB 1,2,3,4,5") + continued("0004", "05") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "01 02 03 04", " FCB 1,2,3,4,5") + continued("0004", "05") +
                                 listed(2, "0005", "0001 0002", " FDB 1,2,3") + continued("0009", "0003") +
                                 listed(3, "000B", "01 0002 03", " FCB 1,>2,3") +
                                 listed(4, "000F", "41 42 43 44", " FCC /ABCDEFGHI/") +
@@ -192,20 +160,20 @@ TEST(DataListing, ContinuationLinesCarryTheAddressOfTheirFirstByte)
 TEST(DataListing, ReportsStandBetweenTheLinesAlreadyWrittenAndTheRest)
 {
     Result r = assemble(" ORG $1000\n FCB 1,2,3,4,5,$123\n", {"-l"});
-    EXPECT_EQ(listingOf(r), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "01 02 03 04", " FCB 1,2,3,4,5,$123") +
+    EXPECT_EQ(listingText(r), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "01 02 03 04", " FCB 1,2,3,4,5,$123") +
                                 "*** " + sjis(Message::ByteOutOfRange) + "\r\n" + continued("1004", "05 23"));
 }
 
 TEST(DataListing, ReservationsShowAnAddressAndNoCode)
 {
     Result r = assemble(" FCB 1\n RZB 3\n RMB 2\n CSECT $10\nX RMB 4\nY RMB 1\n ENDSECT\n", {"-l"});
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RZB 3") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RZB 3") +
                                 listed(3, "0004", "", " RMB 2") + listed(4, "0010", "", " CSECT $10") +
                                 listed(5, "0010", "", "X RMB 4") + listed(6, "0014", "", "Y RMB 1") +
                                 listed(7, "0006", "", " ENDSECT"));
 
     Result deferred = assemble(" FCB 1\n RMB 2\n FCB 2\n", {"-l", "-k", "-r"});
-    EXPECT_EQ(listingOf(deferred),
+    EXPECT_EQ(listingText(deferred),
               listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RMB 2") + listed(3, "0003", "02", " FCB 2"));
 }
 

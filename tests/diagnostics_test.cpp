@@ -1,5 +1,6 @@
 // Source errors: the error line, the -e file, the "***" lines of the
 // listing, and the rule that only pass 2 shows what every pass counts.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include "driver/run.hpp"
@@ -11,18 +12,6 @@
 
 namespace as6x09::test {
 namespace {
-
-const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
-
-std::string stars(const std::string& message)
-{
-    return "*** " + message + "\r\n";
-}
-
-std::string totals(const std::string& size, int errors)
-{
-    return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
-}
 
 TEST(ErrorLine, FileNameLineInFiveColumnsAndMessage)
 {

@@ -1,6 +1,7 @@
 // The command line: option letters and their combination rules, the usage
 // texts, the derived file names, the -d definitions, when output files are
 // created, and the exit status.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include "driver/options.hpp"
@@ -13,23 +14,6 @@
 
 namespace as6x09::test {
 namespace {
-
-const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
-
-// A message of the table with its printf arguments filled in, as written (CR LF).
-template <typename... Args>
-std::string printed(Message m, Args... args)
-{
-    char buffer[1024];
-    std::string format = sjis(m);
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return crlf(buffer);
-}
-
-std::string totals(const std::string& size, int errors)
-{
-    return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
-}
 
 int runWith(MemoryHost& host, std::vector<std::string> words)
 {

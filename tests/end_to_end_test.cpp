@@ -1,5 +1,6 @@
 // The real executable, run in a temporary directory: files on disk, the
 // standard streams and the exit status.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
 const std::string Program = AS6X09_EXECUTABLE;
-
-template <typename... Args>
-std::string printed(Message m, Args... args)
-{
-    char buffer[1024];
-    std::string format = sjis(m);
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return crlf(buffer);
-}
 
 class EndToEnd : public ::testing::Test {
 protected:

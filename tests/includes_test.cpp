@@ -1,5 +1,6 @@
 // LIB, USE, INCLUDE and .INCLUDE with every form of name; include nesting;
 // END; OPT over the passes; and the directives accepted and ignored.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include "driver/run.hpp"
@@ -15,21 +16,6 @@ namespace as6x09::test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-std::string listed(int number, const std::string& address, const std::string& code, const std::string& text)
-{
-    std::string n = std::to_string(number);
-    n.resize(5, ' ');
-    std::string c = code;
-    c.resize(14, ' ');
-    return n + (address.empty() ? std::string(4, ' ') : address) + " " + c + text + "\r\n";
-}
-
-std::string listingOf(const Result& r)
-{
-    std::size_t end = r.out.rfind("\r\n    Total Errors");
-    return end == std::string::npos ? r.out : r.out.substr(0, end);
-}
 
 std::string reported(Message message)
 {
@@ -128,7 +114,7 @@ TEST(Include, ReportsNameTheFileAndItsOwnLines)
     EXPECT_EQ(r.errorLines(), errorLine("inc/x.asm", 3, Message::ByteOutOfRange) +
                                   errorLine("test.asm", 3, Message::ByteOutOfRange));
     // The listing numbers the lines over both files; INCLUDE shows no address.
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "12", " NOP") + listed(2, "", "", " INCLUDE <x.asm>") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "12", " NOP") + listed(2, "", "", " INCLUDE <x.asm>") +
                                 listed(3, "0001", "12", " NOP") + listed(4, "0002", "12", " NOP") +
                                 reported(Message::ByteOutOfRange) + listed(5, "0003", "23", " FCB $123") +
                                 reported(Message::ByteOutOfRange) + listed(6, "0004", "56", " FCB $456"));
@@ -230,7 +216,7 @@ TEST(End, InAnIncludeFileEndsOnlyThatFile)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(r.file("test.s"), "S10500000103F6\r\nS903FFFFFE\r\n");
-    EXPECT_EQ(listingOf(r), listed(1, "", "", " INCLUDE x.asm") + listed(2, "0000", "01", " FCB 1") +
+    EXPECT_EQ(listingText(r), listed(1, "", "", " INCLUDE x.asm") + listed(2, "0000", "01", " FCB 1") +
                                 listed(3, "", "", " END NOWHERE") + listed(4, "0001", "03", " FCB 3"));
 }
 
@@ -259,7 +245,7 @@ TEST(End, InTheSourceSetsTheEntryAddress)
         EXPECT_EQ(hex(r.file(c.options[0] == "-f" ? "test.s" : "test.o")), hex(c.object));
     }
     Result listing = assemble(" ORG $1000\n END\n", {"-l"});
-    EXPECT_EQ(listingOf(listing), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "", " END"));
+    EXPECT_EQ(listingText(listing), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "", " END"));
 }
 
 TEST(Opt, OneOptLListsPassTwoFromItsFirstLine)
@@ -308,7 +294,7 @@ TEST(Ignored, SpcNamTtlFailPag)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(hex(r.file("test.o")), "01 02");
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " NAM my program") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " NAM my program") +
                                 listed(3, "0001", "", " TTL title text") + listed(4, "0001", "", " SPC 2") +
                                 listed(5, "0001", "", " PAG") + listed(6, "0001", "", " FAIL message") +
                                 listed(7, "0001", "02", " FCB 2"));

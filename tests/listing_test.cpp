@@ -1,25 +1,13 @@
 // The listing line: number, address and code columns, continuation lines,
 // the extra line for code that would reach the source text, and when lines
 // are written at all.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
 
 namespace as6x09::test {
 namespace {
-
-std::string pad(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.resize(width, ' ');
-    return text;
-}
-
-// The 24 prefix columns: number (0-4), address (5-8), a blank, code (10-23).
-std::string prefix(const std::string& number, const std::string& address, const std::string& code)
-{
-    return pad(number, 5) + pad(address, 4) + " " + pad(code, 14);
-}
 
 const std::string NoErrors = "\r\n    Total Errors 0\r\n";
 

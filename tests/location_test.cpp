@@ -1,5 +1,6 @@
 // EQU, SET, ORG, CSECT, VSECT, PSECT and ENDSECT, and the check of what a
 // section allows.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -11,36 +12,6 @@ namespace as6x09::test {
 namespace {
 
 using Reports = std::vector<std::pair<int, Message>>;
-
-std::string errorsOf(const Reports& reports)
-{
-    std::string out;
-    for (const auto& [line, message] : reports)
-        out += errorLine("test.asm", line, message);
-    return out;
-}
-
-std::string listed(int number, const std::string& address, const std::string& code, const std::string& text)
-{
-    std::string n = std::to_string(number);
-    n.resize(5, ' ');
-    std::string c = code;
-    c.resize(14, ' ');
-    return n + (address.empty() ? std::string(4, ' ') : address) + " " + c + text + "\r\n";
-}
-
-std::string continued(const std::string& address, const std::string& code)
-{
-    std::string c = code;
-    c.resize(14, ' ');
-    return std::string(5, ' ') + address + " " + c + "\r\n";
-}
-
-std::string listingOf(const Result& r)
-{
-    std::size_t end = r.out.rfind("\r\n    Total Errors");
-    return end == std::string::npos ? r.out : r.out.substr(0, end);
-}
 
 struct LocationCase {
     std::string source;
@@ -123,7 +94,7 @@ TEST(Org, InOs9ModeOpensTheDataArea)
     Result r = assemble(source, {"-9", "-l"});
     EXPECT_EQ(hex(r.file("test.o")), hex(bytes("01 02 03 00 10 00 12 00 13 00 00")));
     EXPECT_EQ(r.errorLines(), "");
-    EXPECT_EQ(listingOf(r), listed(1, "0000", "01 02", " FCB 1,2") + listed(2, "0010", "", " ORG $10") +
+    EXPECT_EQ(listingText(r), listed(1, "0000", "01 02", " FCB 1,2") + listed(2, "0010", "", " ORG $10") +
                                 listed(3, "0010", "", "A RMB 2") + listed(4, "0012", "", "B RMB 1") +
                                 listed(5, "0013", "", "SIZE EQU .") + listed(6, "0002", "03", " FCB 3") +
                                 listed(7, "0000", "", " ORG 0") + listed(8, "0000", "", "C RMB 1") +
@@ -143,8 +114,8 @@ TEST(Org, BeforeTheFirstModWithoutOption9)
     Result r = assemble(source, {"-f", "-l"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.file("test.s"), "S104000001FA\r\nS110000087CD000D0009118121D82B45107A\r\nS903FFFFFE\r\n");
-    EXPECT_TRUE(listingOf(r).starts_with(listed(1, "0100", "", " ORG $100") + listed(2, "0000", "01", " FCB 1")))
-        << listingOf(r);
+    EXPECT_TRUE(listingText(r).starts_with(listed(1, "0100", "", " ORG $100") + listed(2, "0000", "01", " FCB 1")))
+        << listingText(r);
     EXPECT_EQ(r.file("test.s"), assemble(source, {"-f", "-9"}).file("test.s"));
 }
 
@@ -189,7 +160,7 @@ TEST(LocationListing, AddressFieldOfEachDirective)
     const char* source = "X EQU $1234\n EQU 5\nN SET 7\n ORG $100\n FCB 1\nL ORG $110\n CSECT 4\nR RMB 2\n ENDSECT\n"
                          " PSECT\n VSECT\n ENDSECT\n ORG $100\n END\n";
     Result r = assemble(source, {"-l"});
-    EXPECT_EQ(listingOf(r), listed(1, "1234", "", "X EQU $1234") + listed(2, "0005", "", " EQU 5") +
+    EXPECT_EQ(listingText(r), listed(1, "1234", "", "X EQU $1234") + listed(2, "0005", "", " EQU 5") +
                                 listed(3, "0007", "", "N SET 7") + listed(4, "0100", "", " ORG $100") +
                                 listed(5, "0100", "01", " FCB 1") + listed(6, "0110", "", "L ORG $110") +
                                 listed(7, "0004", "", " CSECT 4") + listed(8, "0004", "", "R RMB 2") +

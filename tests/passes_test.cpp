@@ -1,6 +1,7 @@
 // The passes: what each pass starts from, the source files in their order,
 // the reading of lines, the label and mnemonic fields, the checks around each
 // statement, and the totals.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -9,40 +10,6 @@
 
 namespace as6x09::test {
 namespace {
-
-const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
-
-std::string pad(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.resize(width, ' ');
-    return text;
-}
-
-// The 24 prefix columns of a listing line: number, address, a blank, code.
-std::string prefix(const std::string& number, const std::string& address, const std::string& code)
-{
-    return pad(number, 5) + pad(address, 4) + " " + pad(code, 14);
-}
-
-template <typename... Args>
-std::string printed(Message m, Args... args)
-{
-    char buffer[1024];
-    std::string format = sjis(m);
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return crlf(buffer);
-}
-
-std::string stars(Message m)
-{
-    return "*** " + sjis(m) + "\r\n";
-}
-
-std::string named(Message m, const std::string& name)
-{
-    return sjis(m) + "(" + name + ")";
-}
 
 // ---- what every pass starts from ---------------------------------------------
 

@@ -145,31 +145,35 @@ void emitOperandWord(Assembler& as, unsigned w)
     listWord(as, w, as.listing.operandColumn);
 }
 
+// The next item of a data sequence: a continuation line first when the item
+// would start beyond its routine's limit, then the item at dataColumn.
+static void emitDataItem(Assembler& as, unsigned value, bool word, int limit, int step)
+{
+    if (as.listing.dataColumn > limit)
+        continueListingLine(as);
+    if (word) {
+        emitWord(as, value);
+        listWord(as, value, as.listing.dataColumn);
+    } else {
+        emitByte(as, value);
+        listByte(as, value, as.listing.dataColumn);
+    }
+    as.listing.dataColumn += step;
+}
+
 void emitDataByte(Assembler& as, unsigned b)
 {
-    if (as.listing.dataColumn > 20)
-        continueListingLine(as);
-    emitByte(as, b);
-    listByte(as, b, as.listing.dataColumn);
-    as.listing.dataColumn += 3;
+    emitDataItem(as, b, false, 20, 3);
 }
 
 void emitPackedByte(Assembler& as, unsigned b)
 {
-    if (as.listing.dataColumn > 23)
-        continueListingLine(as);
-    emitByte(as, b);
-    listByte(as, b, as.listing.dataColumn);
-    as.listing.dataColumn += 2;
+    emitDataItem(as, b, false, 23, 2);
 }
 
 void emitDataWord(Assembler& as, unsigned w)
 {
-    if (as.listing.dataColumn > 18)
-        continueListingLine(as);
-    emitWord(as, w);
-    listWord(as, w, as.listing.dataColumn);
-    as.listing.dataColumn += 5;
+    emitDataItem(as, w, true, 18, 5);
 }
 
 } // namespace as6x09
