@@ -2,6 +2,8 @@
 // object buffer and its records in pass 2.
 #include "driver/assembler.hpp"
 
+#include <cstring>
+
 namespace as6x09 {
 
 char hexDigit(unsigned v)
@@ -67,33 +69,63 @@ void putRecordWord(Assembler& as, unsigned w)
 
 namespace {
 
+// Appends the two hexadecimal digits of a byte.
+char* putHex(char* p, unsigned b)
+{
+    p[0] = hexDigit(b >> 4);
+    p[1] = hexDigit(b);
+    return p + 2;
+}
+
+// One record of the chosen format, built in a local buffer and written at once.
 void writeRecord(Assembler& as)
 {
     ObjectOutput& object = as.object;
     ObjectBuffer& buffer = object.objectBuffer;
     OutputStream& out = object.objectStream;
+    char line[8 + 4 * sizeof buffer.bytes + 8];
+    char* p = line;
     switch (as.options.objectFormat) {
     case FormatBinary:
         out.write(reinterpret_cast<const char*>(buffer.bytes), static_cast<std::size_t>(buffer.count));
-        break;
-    case FormatSRecords:
-        object.recordChecksum = 0;
-        out.write("S1", 2);
-        putRecordByte(as, static_cast<unsigned>(buffer.count + 3));
-        putRecordWord(as, buffer.recordAddress);
-        for (int i = 0; i < buffer.count; ++i)
-            putRecordByte(as, buffer.bytes[i]);
-        putRecordByte(as, ~object.recordChecksum);
-        out.put('\n');
-        break;
-    case FormatFcbText:
-        for (int i = 0; i < buffer.count; ++i)
-            out.printf(i == 0 ? "\tfcb $%02x" : ",$%02x", buffer.bytes[i]);
-        out.put('\n');
-        break;
-    case FormatNone:
+        return;
+    case FormatSRecords: {
+        // S1, the length (address, data and checksum bytes), the address, the
+        // data, and the complement of the sum of all of them.
+        unsigned length = static_cast<unsigned>(buffer.count + 3);
+        unsigned sum = length + (buffer.recordAddress >> 8) + (buffer.recordAddress & 0xFF);
+        *p++ = 'S';
+        *p++ = '1';
+        p = putHex(p, length);
+        p = putHex(p, buffer.recordAddress >> 8);
+        p = putHex(p, buffer.recordAddress);
+        for (int i = 0; i < buffer.count; ++i) {
+            p = putHex(p, buffer.bytes[i]);
+            sum += buffer.bytes[i];
+        }
+        object.recordChecksum = static_cast<std::uint16_t>(sum);
+        p = putHex(p, ~sum);
         break;
     }
+    case FormatFcbText:
+        // "\tfcb $xx" and ",$xx" for every further byte, in lower case.
+        for (int i = 0; i < buffer.count; ++i) {
+            if (i == 0) {
+                std::memcpy(p, "\tfcb $", 6);
+                p += 6;
+            } else {
+                *p++ = ',';
+                *p++ = '$';
+            }
+            *p++ = "0123456789abcdef"[buffer.bytes[i] >> 4];
+            *p++ = "0123456789abcdef"[buffer.bytes[i] & 0x0F];
+        }
+        break;
+    case FormatNone:
+        return;
+    }
+    *p++ = '\n';
+    out.write(line, static_cast<std::size_t>(p - line));
 }
 
 } // namespace
