@@ -15,17 +15,20 @@ std::uint8_t emitByte(Assembler& as, unsigned b)
 {
     ObjectOutput& object = as.object;
     std::uint8_t byte = static_cast<std::uint8_t>(b);
+    // Zeros that -r held back are written before the next byte (binary only).
     if (object.pendingZeros != 0 && as.options.deferReservedZeros && as.options.fbasicOutput &&
         as.options.objectFormat == FormatBinary) {
         for (unsigned i = 0; i < object.pendingZeros; ++i)
             putObjectByte(as, 0);
         object.pendingZeros = 0;
     }
-    putObjectByte(as, byte);
+    if (as.inPass2()) {
+        putObjectByte(as, byte);
+        if (as.options.os9Mode)
+            updateModuleCrc(as, byte);
+    }
     ++object.objectSize;
     ++object.locationCounter;
-    if (as.options.os9Mode && as.inPass2())
-        updateModuleCrc(as, byte);
     return byte;
 }
 

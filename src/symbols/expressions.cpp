@@ -264,14 +264,19 @@ private:
             Symbol* r = isDefined ? findDefinedSymbol(as_, operand) : findSymbol(as_, operand);
             return r ? 1 : 0;
         }
-        if (as_.pass.currentPass == Pass1 && !findSymbol(as_, label))
+        // One lookup serves the placeholder of pass 1, the definition and
+        // the fcb-text test: a placeholder is a record of kind KindUndefined.
+        Symbol* r = findSymbol(as_, label);
+        if (!r && as_.pass.currentPass == Pass1) {
             defLabel(as_, label, KindUndefined, true);
-        if (Symbol* r = findDefinedSymbol(as_, label)) {
+            r = as_.symbols.lastLabel;
+        }
+        if (r && r->kind != KindUndefined) {
             if (as_.pass.lineSequence < r->line)
                 state_.valueKnown = false;
             return r->value;
         }
-        if (as_.options.objectFormat == FormatFcbText && findSymbol(as_, label))
+        if (as_.options.objectFormat == FormatFcbText && r)
             state_.undefinedRefSeen = true;
         else
             reportErrorWithName(as_, Message::UndefinedLabel, label);
