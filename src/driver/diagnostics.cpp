@@ -13,8 +13,7 @@ void stopProgram(int status)
 void reportError(Assembler& as, const char* message)
 {
     Diagnostics& d = as.diagnostics;
-    if (d.errorCount != UINT32_MAX)
-        ++d.errorCount;
+    ++d.errorCount;
     if (!as.inPass2())
         return;
     const Options& o = as.options;
@@ -33,7 +32,7 @@ void reportError(Assembler& as, const char* message)
         listing.puts(message);
         listing.put('\n');
     }
-    d.errorStream->printf("%s %5d : %s\n", as.input.currentFileName, static_cast<int>(as.input.lineNumber), message);
+    d.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName, static_cast<long long>(as.input.lineNumber), message);
     if (d.errorStream == &as.standardError)
         as.standardError.flush();
 }

@@ -16,7 +16,7 @@ struct ProgramExit {
 };
 
 struct Diagnostics {
-    std::uint32_t errorCount = 0;      // reports of the current pass; never wraps in practice
+    std::uint64_t errorCount = 0;      // reports of the current pass
     OutputStream errorFile;            // the -e file, opened at the first report of pass 2
     OutputStream* errorStream = nullptr;
 };

@@ -215,13 +215,13 @@ void runPass(Assembler& as)
 void printTotals(Assembler& as)
 {
     if (as.listing.listingLevel > 0) {
-        as.listing.stream->printf("\n    Total Errors %u\n", as.diagnostics.errorCount);
+        as.listing.stream->printf("\n    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
         if (as.options.verbose)
             as.listing.stream->printf("    Total labels %u\n", as.symbols.labelCount);
     }
     OutputStream& err = as.standardError;
     err.printf("\n    Obj_Size = $%04x(%d)\n", as.object.objectSize, static_cast<int>(static_cast<std::int16_t>(as.object.objectSize)));
-    err.printf("    Total Errors %u\n", as.diagnostics.errorCount);
+    err.printf("    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
     if (as.options.verbose)
         err.printf("    Total labels %u\n", as.symbols.labelCount);
     if (as.options.optimizeBranches)

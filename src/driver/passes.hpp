@@ -22,13 +22,13 @@ constexpr int MaxIncludeDepth = 16;
 constexpr int LineTextSize = 1000;    // at most 999 characters and a NUL
 
 struct IncludeFrame {
-    std::int32_t lineNumber;
+    std::int64_t lineNumber;
     char fileName[128];
 };
 
 struct PassState {
     int currentPass = 0;
-    std::int32_t lineSequence = 0;    // the line's number within the pass, over all files
+    std::int64_t lineSequence = 0;    // the line's number within the pass, over all files
     std::uint32_t fileIndex = 0;      // 1-based number of the top-level file being read
     bool endSeen = false;
 };
@@ -38,7 +38,7 @@ struct SourceInput {
     IncludeFrame includeStack[MaxIncludeDepth];
     int includeDepth = 0;
     char currentFileName[128] = {};
-    std::int32_t lineNumber = 0;             // line last read from the current file
+    std::int64_t lineNumber = 0;             // line last read from the current file
     int lineLength = 0;                      // characters of the current line as read
     SourceFile& currentFile() { return files[includeDepth]; }
 };

@@ -52,8 +52,8 @@ void writeListingPrefix(Assembler& as)
     Listing& l = as.listing;
     // Numbers beyond five digits show their last five, leading zeros
     // included (100001 shows 00001), so the address field is never overwritten.
-    std::uint32_t number = static_cast<std::uint32_t>(as.pass.lineSequence);
-    std::uint32_t shown = number % 100000;
+    std::uint64_t number = static_cast<std::uint64_t>(as.pass.lineSequence);
+    auto shown = static_cast<std::uint32_t>(number % 100000);
     int width = number > 99999 ? 5 : 1;
     char digits[5];
     int n = 0;

@@ -20,7 +20,7 @@ struct Listing {
 
     int operandColumn = 15;
     int dataColumn = 10;
-    std::int32_t listingLevel = 0;    // lines are written while above 0
+    std::int64_t listingLevel = 0;    // lines are written while above 0
     OutputStream file;                // the -l file
     OutputStream* stream = nullptr;   // the -l file or the standard output
     std::uint16_t statementAddress = 0;

@@ -13,7 +13,7 @@ struct Assembler;
 constexpr int VerbatimTableSize = 500;
 
 struct VerbatimLine {
-    std::int32_t line;        // lineSequence of the statement
+    std::int64_t line;        // lineSequence of the statement
     std::uint8_t byteCount;   // low 8 bits of the object size it produced
 };
 

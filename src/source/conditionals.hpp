@@ -29,7 +29,7 @@ struct Conditionals {
     // blocks when a source nests deeper, so no nesting is ever lost.
     std::vector<ConditionState> condStack = std::vector<ConditionState>(41, CondNone);
     std::uint32_t condDepth = 0;
-    std::int32_t ifp1Lines[Ifp1TableSize] = {};
+    std::int64_t ifp1Lines[Ifp1TableSize] = {};
     std::uint32_t ifp1Count = 0;
 
     ConditionState current() const { return condStack[condDepth]; }

@@ -12,8 +12,8 @@ constexpr std::size_t MaxNameLength = 123;
 [[noreturn]] void nestingTooDeep(Assembler& as)
 {
     // Written whatever the pass, in the form of a source error, then fatal.
-    as.diagnostics.errorStream->printf("%s %5d : %s\n", as.input.currentFileName,
-                                       static_cast<int>(as.input.lineNumber), text(Message::IncludeTooDeep));
+    as.diagnostics.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName,
+                                       static_cast<long long>(as.input.lineNumber), text(Message::IncludeTooDeep));
     stopProgram(1);
 }
 

@@ -116,7 +116,7 @@ void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
         table.lastLabel = nullptr;
         return;
     }
-    std::int32_t line = as.pass.lineSequence;
+    std::int64_t line = as.pass.lineSequence;
     std::uint32_t fileIndex = as.pass.fileIndex;
     Symbol* r;
     Symbol** link = table.findSlot(name, fileIndex, &r);
@@ -169,7 +169,7 @@ void printSymbolTable(Assembler& as)
     as.symbols.forEachInOrder([&](const Symbol& s) {
         if (s.line == 0)
             return;
-        out.printf("%15s %4d %04x", s.name, static_cast<int>(s.line), s.value);
+        out.printf("%15s %4lld %04x", s.name, static_cast<long long>(s.line), s.value);
         ++written;
         out.put(written % 3 == 0 ? '\n' : ' ');
     });

@@ -14,17 +14,17 @@ struct Assembler;
 
 enum SymbolKind : std::uint8_t { KindUndefined = 0, KindFixed = 1, KindSet = 2 };
 
-constexpr std::int32_t PlaceholderLine = 32767;
+constexpr std::int64_t PlaceholderLine = 32767;
 
 struct Symbol {
-    std::int32_t line;        // lineSequence of the first definition; 32767 for a placeholder
-    std::uint16_t value;
+    std::int64_t line;        // lineSequence of the first definition; 32767 for a placeholder
     Symbol* greater;          // records of the same name that sort after this one
     Symbol* less;             // ... and before it (by scope)
-    SymbolKind kind;
-    std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
-    char name[LabelNameSize];
     Symbol* nextName;         // hash chain of the records that head their names
+    std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
+    std::uint16_t value;
+    SymbolKind kind;
+    char name[LabelNameSize];
 };
 
 // Labels are ordered by name bytes and, among equal names, by scope.  The
