@@ -44,7 +44,7 @@ public:
 std::unique_ptr<InputFile> MemoryHost::openInput(const char* path)
 {
     opened.push_back(path);
-    if (directories.count(path))
+    if (directories.count(path) || unreadable.count(path))
         return nullptr;
     auto it = files.find(path);
     if (it == files.end())

@@ -19,6 +19,7 @@ public:
     std::map<std::string, std::string> files;   // what can be read, and what was written
     std::set<std::string> directories;          // names that are directories
     std::set<std::string> unwritable;           // names that cannot be created
+    std::set<std::string> unreadable;           // names that exist but cannot be read
     std::vector<std::string> opened;            // every name opened for reading, in order
     std::vector<std::string> created;           // every name opened for writing, in order
     std::string out;                            // the standard output
