@@ -35,10 +35,11 @@ template <class Emit> void quotedString(Assembler& as, Emit emit)
     }
 }
 
+// A count of 0x8000 and above is negative and emits nothing.
 void zeroBytes(Assembler& as, std::uint16_t n)
 {
-    for (std::int32_t i = 0; i < static_cast<std::int16_t>(n); ++i)
-        emitByte(as, 0);
+    if (static_cast<std::int16_t>(n) > 0)
+        emitZeros(as, n);
 }
 
 } // namespace

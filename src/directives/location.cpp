@@ -48,8 +48,7 @@ void handleOrg(Assembler& as)
             return;
         }
         // Later ORGs fill up to the new address, so the object stays contiguous.
-        for (unsigned gap = static_cast<unsigned>(n - object.locationCounter); gap > 0; --gap)
-            emitByte(as, 0);
+        emitZeros(as, static_cast<unsigned>(n - object.locationCounter));
     }
     listAddress(as, n);
     sections.orgSeen = true;

@@ -32,6 +32,23 @@ std::uint8_t emitByte(Assembler& as, unsigned b)
     return byte;
 }
 
+void emitZeros(Assembler& as, unsigned n)
+{
+    if (n == 0)
+        return;
+    if (as.inPass2()) {
+        for (unsigned i = 0; i < n; ++i)
+            emitByte(as, 0);
+        return;
+    }
+    // Outside pass 2 bytes only move the counters: the first one as any byte
+    // does (it also releases zeros held back by -r), the rest at once.
+    emitByte(as, 0);
+    ObjectOutput& object = as.object;
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize + (n - 1));
+    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + (n - 1));
+}
+
 std::uint16_t emitWord(Assembler& as, unsigned w)
 {
     emitByte(as, w >> 8);

@@ -43,6 +43,8 @@ struct ObjectOutput {
 
 std::uint8_t emitByte(Assembler& as, unsigned b);
 std::uint16_t emitWord(Assembler& as, unsigned w);
+// n zero bytes, as n calls of emitByte(0) would emit them.
+void emitZeros(Assembler& as, unsigned n);
 void putObjectByte(Assembler& as, unsigned b);
 void putObjectWord(Assembler& as, unsigned w);
 void flushObjectBuffer(Assembler& as);
