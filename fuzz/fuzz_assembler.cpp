@@ -1,10 +1,15 @@
 // libFuzzer entry: the whole assembler, in this process, on one input.
 //
 // Input layout (every byte string is a valid input):
-//   byte 0, 1, 2   option bits (missing bytes count as 0), see optionWords()
+//   byte 0 to 3    option bits (missing bytes count as 0), see optionWords()
+//   [a line]       when bit 0 of byte 3 is set: more command-line words,
+//                  separated by blanks (options or source names)
 //   the rest       up to three files separated by the line "@@@":
 //                  test.asm (the source), a.asm and b.asm (for INCLUDE / USE /
 //                  LIB, or a.asm as a second source on the command line).
+//                  A path that names no file is looked up again by its last
+//                  part, and then without a leading '.', so that ./a.asm,
+//                  lib/a.asm and .a.asm (INCLUDE <a.asm>) open a.asm too.
 //
 // The host holds the files in memory, discards every output and gives each
 // run a bounded budget of bytes to read, so that a source which includes
@@ -35,7 +40,16 @@ public:
 
     std::unique_ptr<as6x09::InputFile> openInput(const char* path) override
     {
-        auto it = files.find(std::string_view(path));
+        std::string_view name(path);
+        auto it = files.find(name);
+        if (it == files.end()) {
+            std::size_t cut = name.find_last_of("/\\:");
+            if (cut != std::string_view::npos)
+                name.remove_prefix(cut + 1);
+            it = files.find(name);
+        }
+        if (it == files.end() && name.size() > 1 && name[0] == '.')
+            it = files.find(name.substr(1));
         if (it == files.end())
             return nullptr;
         return std::make_unique<Input>(it->second, budget);
@@ -135,10 +149,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > MaxInput)
         return -1;   // not added to the corpus
-    std::uint8_t header[3] = {0, 0, 0};
-    std::size_t headerSize = size < 3 ? size : 3;
+    std::uint8_t header[4] = {0, 0, 0, 0};
+    std::size_t headerSize = size < 4 ? size : 4;
     std::memcpy(header, data, headerSize);
     std::string_view rest(reinterpret_cast<const char*>(data) + headerSize, size - headerSize);
+    std::vector<std::string> extraWords;
+    if (header[3] & 1) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        while (!line.empty()) {
+            std::size_t blank = line.find(' ');
+            if (blank != 0)
+                extraWords.emplace_back(line.substr(0, blank));
+            line.remove_prefix(blank == std::string_view::npos ? line.size() : blank + 1);
+        }
+    }
 
     FuzzHost host;
     static const char* const names[] = {"test.asm", "a.asm", "b.asm"};
@@ -153,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::vector<std::string> words = optionWords(header[0], header[1], header[2]);
+    words.insert(words.end() - 1 - (header[1] >> 7), extraWords.begin(), extraWords.end());
     as6x09::runAssembler(std::span<const std::string>(words), host);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz target into fuzz/corpus/.
 
-Each seed is three option bytes (see fuzz_assembler.cpp) followed by the
-source test.asm and, after a line "@@@", the include files a.asm and b.asm.
+Each seed is four option bytes (see fuzz_assembler.cpp), a line of more
+command-line words when bit 0 of the fourth is set, then the source test.asm
+and, after a line "@@@", the include files a.asm and b.asm.
 """
 import os
 
@@ -15,8 +16,11 @@ OS9, L, LFILE, S, U, D, E, SECOND = 1, 2, 4, 8, 16, 32, 64, 128   # byte 1
 V, EARLIER, EARLIER_O, N, MODNAME, VARIANT = 1, 2, 4, 8, 16, 32    # byte 2
 
 
-def seed(name, b0, b1, b2, *files):
-    data = bytes([b0, b1, b2]) + "\n@@@\n".join(files).encode("latin-1")
+def seed(name, b0, b1, b2, *files, words=None):
+    head = bytes([b0, b1, b2, 1 if words is not None else 0])
+    if words is not None:
+        head += (words + "\n").encode("latin-1")
+    data = head + "\n@@@\n".join(files).encode("latin-1")
     with open(os.path.join(HERE, "corpus", name), "wb") as f:
         f.write(data)
 
@@ -411,7 +415,7 @@ V2      RMB     4
 """)
 # The same source under -k with addresses and -r, and again with -q.
 with open(os.path.join(HERE, "corpus", "12-sections-fbasic"), "rb") as f:
-    body = f.read()[3:].decode("latin-1")
+    body = f.read()[4:].decode("latin-1")
 seed("13-fbasic-k", O | K | KADDR | R, L, 0x40, body)
 seed("14-gaps-q", F | Q, L | E, EARLIER | EARLIER_O, body)
 
@@ -438,3 +442,31 @@ dup     NOP
 dup     NOP
         END
 """)
+
+# Counts that only large sources reach: the label table growing past its
+# first size, more than 500 verbatim records under -a, more than 101 IFP1
+# blocks, and (through include fan-out) more than 99,999 lines in a pass.
+seed("16-many-labels", O, S, 0,
+     "        ORG     $1000\n" +
+     "".join(f"L{i:04}    FCB     {i & 255}\n" for i in range(900)) +
+     "        FDB     L0000,L0899\n")
+seed("17-many-verbatim", A, 0, 0,
+     "        ORG     $1000\n" +
+     "".join(f"        LDX     #LATER+{i}\n" for i in range(520)) +
+     "LATER   RTS\n")
+seed("18-many-ifp1", 0, L, 0,
+     "".join("        IFP1\n        NOP\n        ENDIF\n" for _ in range(105)))
+seed("19-fan-out", 0, L, 0,
+     "        INCLUDE a.asm\n" * 40,
+     "        INCLUDE b.asm\n" * 60,
+     "        NOP\n" * 50)
+
+# Free command-line words: -i with the <name> and $INC forms, -m, -d, -k.
+seed("20-words", F, L, 0, """\
+        INCLUDE <a.asm>
+        INCLUDE $INC/b.asm
+        FCS     $modnam
+        FDB     VALUE,HEX,FLAG
+        END
+""", "        FCB     1\n", "        FCB     2\n",
+     words="-ilib/ -mMODULE -dVALUE=12 -dHEX=$ff -dFLAG -k1000,1008 -sv")
