@@ -9,8 +9,11 @@
       ORG $1000, so assemble it with -q and -f (S-records).
   gen_source.py labels   --count N --order sorted|random [--seed S] OUTDIR
       labels.asm: N labels defined in ascending name order or shuffled.
-  gen_source.py branches --count N [--seed S] OUTDIR
-      branches.asm: N long branches to nearby targets, for -y.
+  gen_source.py branches --count N [--seed S] [--chain] OUTDIR
+      branches.asm: N long branches to nearby targets, for -y.  With --chain
+      (branches_chain.asm) every branch reaches its target short only once
+      the next one has been shortened: the worst case, one more branch
+      shortened in each optimisation pass.
 """
 import argparse
 import os
@@ -239,7 +242,30 @@ def labels(args):
     print(f"{path}: {args.count + 2} lines")
 
 
+def branch_chain(args):
+    # B0, pad0, B1, L0, pad1, B2, L1, ...: the span of Bi holds pad i and
+    # B(i+1).  The estimate is taken from the long branch's own address, one
+    # byte further than the short one would be: with 124 bytes of pad it is
+    # 128 while B(i+1) is long (3 bytes) and 127 once that is short (2).
+    out = [field("ORG", "$1000")]
+    n = args.count
+    for i in range(n):
+        out.append(field("LBRA", f"C{i}"))
+        if i > 0:
+            out.append(field("", label=f"C{i - 1}"))
+        out.append(field("RZB", "124"))
+    out.append(field("", label=f"C{n - 1}"))
+    out.append(field("END"))
+    os.makedirs(args.outdir, exist_ok=True)
+    path = os.path.join(args.outdir, "branches_chain.asm")
+    with open(path, "w", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+    print(f"{path}: {len(out)} lines")
+
+
 def branches(args):
+    if args.chain:
+        return branch_chain(args)
     """Long branches to targets a few statements away, forward and back;
     some targets are reachable short only after the branches between have
     been shortened, so that the optimisation takes several passes."""
@@ -280,6 +306,7 @@ def main():
     c = sub.add_parser("branches")
     c.add_argument("--count", type=int, default=3000)
     c.add_argument("--seed", type=int, default=1)
+    c.add_argument("--chain", action="store_true")
     c.add_argument("outdir")
     args = p.parse_args()
     {"program": program, "labels": labels, "branches": branches}[args.mode](args)

@@ -457,9 +457,9 @@ seed("17-many-verbatim", A, 0, 0,
 seed("18-many-ifp1", 0, L, 0,
      "".join("        IFP1\n        NOP\n        ENDIF\n" for _ in range(105)))
 seed("19-fan-out", 0, L, 0,
-     "        INCLUDE a.asm\n" * 40,
-     "        INCLUDE b.asm\n" * 60,
-     "        NOP\n" * 50)
+     "        INCLUDE a.asm\n" * 35,
+     "        INCLUDE b.asm\n" * 50,
+     "\n" * 59 + "        NOP\n")
 
 # Free command-line words: -i with the <name> and $INC forms, -m, -d, -k.
 seed("20-words", F, L, 0, """\
