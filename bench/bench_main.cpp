@@ -1,0 +1,142 @@
+// as6x09_bench: assembles a source end to end, in this process, and prints
+// the source lines per second (all passes included) and the peak memory.
+//
+//   as6x09_bench [--runs N] [--show] ASSEMBLER-WORDS...
+//
+// The words are those of the as6x09 command line (options and source files).
+// Files are read and written through the ordinary system host; the standard
+// output and error of the assembler are discarded unless --show is given.
+// A first run counts the source lines (line feeds read in pass 1, include
+// files included) and is not timed; then N timed runs (default 5) follow,
+// each a fresh assembler, and the best and median times are printed.
+#include "driver/run.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Forwards to the system host; counts line feeds and the openings of the
+// first source file (one a pass) while counting is on.
+class BenchHost : public as6x09::Host {
+public:
+    BenchHost(bool show, std::string firstSource) : show_(show), firstSource_(std::move(firstSource)) {}
+
+    bool counting = false;
+    long long linesRead = 0;
+    long long linesAtSecondPass = -1;
+    int passes = 0;
+
+    std::unique_ptr<as6x09::InputFile> openInput(const char* path) override
+    {
+        if (counting && firstSource_ == path && ++passes == 2)
+            linesAtSecondPass = linesRead;
+        auto file = system_.openInput(path);
+        if (file && counting)
+            return std::make_unique<Counting>(std::move(file), linesRead);
+        return file;
+    }
+    std::unique_ptr<as6x09::OutputFile> openOutput(const char* path) override { return system_.openOutput(path); }
+    as6x09::OutputFile& standardOutput() override { return show_ ? system_.standardOutput() : discard_; }
+    as6x09::OutputFile& standardError() override { return show_ ? system_.standardError() : discard_; }
+
+private:
+    class Counting : public as6x09::InputFile {
+    public:
+        Counting(std::unique_ptr<as6x09::InputFile> file, long long& lines) : file_(std::move(file)), lines_(lines) {}
+        std::size_t read(char* buffer, std::size_t size) override
+        {
+            std::size_t n = file_->read(buffer, size);
+            lines_ += std::count(buffer, buffer + n, '\n');
+            return n;
+        }
+
+    private:
+        std::unique_ptr<as6x09::InputFile> file_;
+        long long& lines_;
+    };
+    class Discard : public as6x09::OutputFile {
+    public:
+        void write(const char*, std::size_t) override {}
+    };
+
+    bool show_;
+    std::string firstSource_;
+    as6x09::SystemHost system_;
+    Discard discard_;
+};
+
+long statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0)
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
+    return -1;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: as6x09_bench [--runs N] [--show] as6x09-options... source...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    bool show = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--show") == 0)
+            show = true;
+        else
+            break;
+    }
+    std::vector<std::string> words{"as6x09"};
+    std::string firstSource;
+    for (; i < argc; ++i) {
+        words.emplace_back(argv[i]);
+        if (firstSource.empty() && argv[i][0] != '-')
+            firstSource = argv[i];
+    }
+    if (firstSource.empty())
+        return usage();
+
+    long baseline = statusKilobytes("VmHWM:");
+    BenchHost host(show, firstSource);
+    host.counting = true;
+    int status = as6x09::runAssembler(std::span<const std::string>(words), host);
+    host.counting = false;
+    long long lines = host.linesAtSecondPass >= 0 ? host.linesAtSecondPass : host.linesRead;
+
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        as6x09::runAssembler(std::span<const std::string>(words), host);
+        auto stop = std::chrono::steady_clock::now();
+        seconds.push_back(std::chrono::duration<double>(stop - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    double best = seconds.front();
+    double median = seconds[seconds.size() / 2];
+    long peak = statusKilobytes("VmHWM:");
+
+    std::printf("source lines      %lld (a pass; %d passes, exit status %d)\n", lines, host.passes, status);
+    std::printf("time              best %.4f s, median %.4f s of %d runs\n", best, median, runs);
+    std::printf("lines per second  best %.0f, median %.0f\n", lines / best, lines / median);
+    std::printf("ns per line       best %.1f (all passes)\n", best * 1e9 / static_cast<double>(lines ? lines : 1));
+    std::printf("peak memory       %ld KB (VmHWM; %ld KB before the first run)\n", peak, baseline);
+    return 0;
+}

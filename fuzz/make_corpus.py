@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz target into fuzz/corpus/.
+
+Each seed is four option bytes (see fuzz_assembler.cpp), a line of more
+command-line words when bit 0 of the fourth is set, then the source test.asm
+and, after a line "@@@", the include files a.asm and b.asm.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Option bits, as optionWords() reads them.
+O, F, A = 1, 2, 3                    # byte 0, bits 0-1
+K, KADDR, R, Q, Y, M6809 = 4, 8, 16, 32, 64, 128
+OS9, L, LFILE, S, U, D, E, SECOND = 1, 2, 4, 8, 16, 32, 64, 128   # byte 1
+V, EARLIER, EARLIER_O, N, MODNAME, VARIANT = 1, 2, 4, 8, 16, 32    # byte 2
+
+
+def seed(name, b0, b1, b2, *files, words=None):
+    head = bytes([b0, b1, b2, 1 if words is not None else 0])
+    if words is not None:
+        head += (words + "\n").encode("latin-1")
+    data = head + "\n@@@\n".join(files).encode("latin-1")
+    with open(os.path.join(HERE, "corpus", name), "wb") as f:
+        f.write(data)
+
+
+seed("01-hello", O, L | S, 0, """\
+* hello: prints a message through a ROM routine
+OUTCH   EQU     $FCF4           character output
+CR      EQU     $0D
+        ORG     $1000
+START:  LDX     #MESSAGE
+LOOP    LDA     ,X+             next character
+        BEQ     DONE
+        JSR     OUTCH
+        BRA     LOOP
+DONE    LDA     #CR
+        JSR     OUTCH
+        CLRA
+        CLRB
+        RTS
+MESSAGE FCC     /HELLO, WORLD/
+        FCB     0
+        END     START
+""")
+
+seed("02-inherent-and-memory", F, L, 0, """\
+        ORG     $2000
+        ABX
+        DAA
+        MUL
+        NOP
+        SEX
+        SYNC
+        RTI
+        SWI
+        SWI2
+        SWI3
+        NEGA
+        COMB
+        LSRA
+        RORB
+        ASRA
+        ASLB
+        ROLA
+        DECB
+        INCA
+        TSTB
+        CLRA
+VAL     EQU     $44
+        LDA     #$12
+        LDB     <VAL
+        ADDA    >VAL
+        ADCB    $1234
+        SUBA    ,X
+        SBCB    5,Y
+        CMPA    -3,U
+        ANDB    200,S
+        BITA    -300,X
+        EORB    A,X
+        ORA     B,Y
+        LDD     D,U
+        STD     ,X+
+        STX     ,X++
+        LDU     ,-Y
+        LDY     ,--S
+        LDS     [,X]
+        CMPX    [$1234]
+        CMPY    [10,PCR]
+        CMPU    TABLE,PCR
+        CMPS    #1000
+        CMPD    [D,X]
+        SUBD    [,Y++]
+        ADDD    #-1
+        NEG     $10
+        COM     ,X
+        LSR     $1000
+        ROR     [,U]
+        ASR     2,S
+        ASL     <$20
+        ROL     >$20
+        DEC     TABLE
+        INC     ,Y+
+        TST     ,--U
+        CLR     0,X
+        JMP     [$FFFE]
+        JSR     ,X
+        LEAX    1,X
+        LEAY    -1,Y
+        LEAU    D,U
+        LEAS    ,S++
+        ANDCC   #$AF
+        ORCC    #$50
+        CWAI    #$EF
+TABLE   FDB     1,2,3
+        END
+""")
+
+seed("03-registers", 0, L, 0, """\
+        ORG     $3000
+        TFR     A,B
+        TFR     X,Y
+        EXG     D,U
+        EXG     CC,DP
+        TFR     S,PC
+        PSHS    A,B,X,Y,U,PC,CC,DP
+        PULS    D,X
+        PSHU    S,Y
+        PULU    CC,A,B,DP
+        ADDR    A,B
+        ADCR    W,D
+        SUBR    X,Y
+        SBCR    E,F
+        ANDR    N,A
+        ORR     V,W
+        EORR    D,X
+        CMPR    A,E
+        TFM     X+,Y+
+        TFM     X-,Y-
+        TFM     X+,Y
+        TFM     X,Y+
+        TFR     W,V
+        EXG     E,F
+        END
+""")
+
+seed("04-hd6309", O, L, 0, """\
+        ORG     $4000
+        LDW     #$1234
+        STW     $20
+        ADDW    ,X
+        SUBW    <$30
+        CMPW    [,Y]
+        LDE     #1
+        LDF     #2
+        STE     ,X
+        STF     ,Y
+        ADDE    #3
+        SUBF    #4
+        CMPE    #5
+        CMPF    $1000
+        CLRE
+        COMF
+        DECE
+        INCF
+        TSTE
+        CLRW
+        COMW
+        DECW
+        INCW
+        LSRW
+        ROLW
+        RORW
+        TSTW
+        SEXW
+        PSHSW
+        PULUW
+        PSHUW
+        PULSW
+        ADCD    #1
+        SBCD    ,X
+        ANDD    #$FF00
+        ORD     #1
+        EORD    $10
+        BITD    #3
+        MULD    #10
+        DIVD    #7
+        DIVQ    ,X
+        LDQ     #$12345678
+        STQ     ,X
+        BITMD   #$80
+        AIM     #$F0,$10
+        OIM     #$0F,,X
+        EIM     #$FF,5,Y
+        TIM     #$80,[$1234]
+        ASLD
+        ASRD
+        CLRD
+        COMD
+        DECD
+        INCD
+        LSLD
+        LSRD
+        NEGD
+        ROLD
+        RORD
+        TSTD
+        END
+""")
+
+seed("05-pseudo", 0, L, 0, """\
+        ORG     $5000
+        ASLW
+        ASRW
+        LSLW
+        NEGW
+        ASLQ
+        ASRQ
+        CLRQ
+        COMQ
+        DECQ
+        INCQ
+        LSLQ
+        LSRQ
+        NEGQ
+        ROLQ
+        RORQ
+        TSTQ
+        ADDQ    #5
+        SUBQ    ,X
+        ADDQ    ,U+++
+        SUBQ    ,S++++
+        END
+""")
+
+seed("06-6809-emulation", M6809, L, 0, """\
+        ORG     $6000
+        ADCD    #1
+        SBCD    $10
+        ANDD    #$0F0F
+        ORD     ,X
+        EORD    2,Y
+        ASLD
+        ASRD
+        CLRD
+        COMD
+        DECD
+        INCD
+        LSLD
+        LSRD
+        NEGD
+        ROLD
+        RORD
+        TSTD
+        LDW     #1
+        LDA     #1
+        END
+""")
+
+seed("07-branches-y", O, L, Y, """\
+        ORG     $7000
+START   LBRA    NEAR
+        LBSR    NEAR
+        LBEQ    NEAR
+        LBNE    FAR
+        LBCC    START
+        LBCS    START
+        LBGE    NEAR
+        LBGT    NEAR
+        LBHI    NEAR
+        LBHS    NEAR
+        LBLE    NEAR
+        LBLO    NEAR
+        LBLS    NEAR
+        LBLT    NEAR
+        LBMI    NEAR
+        LBPL    NEAR
+        LBRN    NEAR
+        LBVC    NEAR
+        LBVS    NEAR
+NEAR    BRA     START
+        BSR     NEAR
+        BCC     *
+        BNE     *+2
+        RZB     200
+FAR     BRN     FAR
+        END     START
+""")
+
+seed("08-data", A, L | S, 0, """\
+        ORG     $8000
+BYTES   FCB     1,2,$FF,-1,'A,"BC
+WORDS   FDB     $1234,BYTES,*,-2
+TEXT    FCC     /slash/,"quote",|bar|,10,$0D
+MARK    FCS     /end/
+SPACE   RMB     10
+ZERO    RZB     4
+COUNT   SET     1
+COUNT   SET     COUNT+1
+EXPR    EQU     (1+2)*3-4/2%3
+LOGIC   EQU     1<<4|$80&$F0^3
+CMP     EQU     (EXPR==7)+(EXPR!=7)+(EXPR<=7)+(EXPR>=7)+(EXPR<7)+(EXPR>7)
+NOTS    EQU     ~1+-3+!0
+LOG     EQU     1&&0||1?3
+HEX     EQU     0x1F+0b101+defined(EXPR)+used(NOTS)
+CHARS   EQU     'a+"bc
+BIN     EQU     %1010+$Ff
+LATER   FDB     FORWARD
+FORWARD FCB     LATER&$FF,LATER>>8
+        SETDP   $80
+        LDA     $8010
+        END
+""")
+
+seed("09-conditionals", 0, L | D, 0, """\
+        ORG     $9000
+        IF      DEBUG
+        LDA     #1
+        ELSE
+        LDA     #2
+        ENDIF
+        IFNE    N-3
+        NOP
+        ELSIF   N
+        RTS
+        ENDIF
+        IFEQ    0
+        IFN     1
+        IFGE    -1
+        ELSE
+        IFGT    5
+        IFLE    0
+        IFLT    0
+        FCB     1
+        ENDC
+        ENDC
+        ENDC
+        ENDIF
+        ENDC
+        ENDIF
+        IFP1
+        FCB     2
+        ENDIF
+        .IF     UNDEF
+        .ELSIF  1
+        NOP
+        .ELSE
+        SWI
+        .ENDIF
+        OPT     -l
+        NOP
+        OPT     l
+        NAM     test program
+        TTL     title
+        SPC     2
+        PAG
+        FAIL    message
+        END
+""")
+
+seed("10-includes", F, L, 0, """\
+        ORG     $A000
+        INCLUDE a.asm
+        USE     "b.asm"
+        .INCLUDE $INC/b.asm
+        FDB     FROMA
+        END
+""", """\
+FROMA   LDA     #1
+        INCLUDE b.asm
+        RTS
+        END
+""", """\
+        FCB     2
+        NOP
+""")
+
+seed("11-os9-module", O, OS9 | L, MODNAME, """\
+        MOD     EOM,NAME,$11,$81,ENTRY,DSIZE
+NAME    FCS     $modnam
+        ORG     0
+BUFFER  RMB     80
+COUNT   RMB     2
+DSIZE   EQU     .
+ENTRY   LEAX    BUFFER,U
+        LDY     #80
+        LDA     #1
+        OS9     $8B
+        CLRB
+        OS9     $06
+        EMOD
+EOM     EQU     *
+        END
+""")
+
+seed("12-sections-fbasic", O, L, 0, """\
+        ORG     $B000
+        CSECT   0
+VAR1    RMB     2
+VAR2    RMB     1
+        ENDSECT
+        VSECT
+V1      FCB     1
+V2      RMB     4
+        ENDSECT
+        PSECT
+        LDA     VAR2
+        ENDSECT
+        ORG     $B100
+        RMB     16
+        FCB     1
+        RMB     8
+        END
+""")
+# The same source under -k with addresses and -r, and again with -q.
+with open(os.path.join(HERE, "corpus", "12-sections-fbasic"), "rb") as f:
+    body = f.read()[4:].decode("latin-1")
+seed("13-fbasic-k", O | K | KADDR | R, L, 0x40, body)
+seed("14-gaps-q", F | Q, L | E, EARLIER | EARLIER_O, body)
+
+seed("15-errors", 0, L | E | U, 0, """\
+        ORG     $C000
+label   LDA     #
+        LDB     ,Z
+        FOO     1
+        BRA     NOWHERE
+        FCB     1,,2
+        LDA     #1 extra)
+        ENDIF
+        ELSE
+        ENDSECT
+        LDA     ((((1
+        FCC     /open
+        TFR     A,X
+        PSHS    Q
+        LDA     [,X+]
+        IF      UNDEFINED
+        ENDIF
+        EQU     5
+dup     NOP
+dup     NOP
+        END
+""")
+
+# Counts that only large sources reach: the label table growing past its
+# first size, more than 500 verbatim records under -a, more than 101 IFP1
+# blocks, and (through include fan-out) more than 99,999 lines in a pass.
+seed("16-many-labels", O, S, 0,
+     "        ORG     $1000\n" +
+     "".join(f"L{i:04}    FCB     {i & 255}\n" for i in range(900)) +
+     "        FDB     L0000,L0899\n")
+seed("17-many-verbatim", A, 0, 0,
+     "        ORG     $1000\n" +
+     "".join(f"        LDX     #LATER+{i}\n" for i in range(520)) +
+     "LATER   RTS\n")
+seed("18-many-ifp1", 0, L, 0,
+     "".join("        IFP1\n        NOP\n        ENDIF\n" for _ in range(105)))
+seed("19-fan-out", 0, L, 0,
+     "        INCLUDE a.asm\n" * 35,
+     "        INCLUDE b.asm\n" * 50,
+     "\n" * 59 + "        NOP\n")
+
+# Free command-line words: -i with the <name> and $INC forms, -m, -d, -k.
+seed("20-words", F, L, 0, """\
+        INCLUDE <a.asm>
+        INCLUDE $INC/b.asm
+        FCS     $modnam
+        FDB     VALUE,HEX,FLAG
+        END
+""", "        FCB     1\n", "        FCB     2\n",
+     words="-ilib/ -mMODULE -dVALUE=12 -dHEX=$ff -dFLAG -k1000,1008 -sv")
