@@ -154,8 +154,12 @@ StatementResult processStatement(Assembler& as)
     }
     LabelName label = "";
     bool colon = false;
-    if (!isBlank(line[0]) && line[0] != '\n')
+    if (!isBlank(line[0]) && line[0] != '\n') {
         colon = scanLabel(as, label);
+        // The label is defined after the mnemonic field is read; its index
+        // slot can be on its way meanwhile.
+        as.symbols.prefetch(label);
+    }
     if (as.options.objectFormat == FormatFcbText && colon && as.inPass2())
         copyLineToObject(as, line, as.input.lineLength, 0);
 

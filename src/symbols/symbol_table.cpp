@@ -15,30 +15,50 @@ std::uint32_t SymbolTable::hashName(const char* name)
     return h;
 }
 
+Symbol* SymbolTable::headOf(const char* name, std::uint32_t hash) const
+{
+    if (slots_.empty())
+        return nullptr;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.head)
+            return nullptr;
+        if (slot.hash == hash && std::strcmp(slot.head->name, name) == 0)
+            return slot.head;
+    }
+}
+
+void SymbolTable::prefetch(const char* name) const
+{
+#if defined(__GNUC__)
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[hashName(name) & (slots_.size() - 1)]);
+#else
+    (void)name;
+#endif
+}
+
 void SymbolTable::grow()
 {
-    std::vector<Symbol*> larger(heads_.empty() ? 1024 : heads_.size() * 2, nullptr);
+    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, nullptr});
     std::size_t mask = larger.size() - 1;
-    for (Symbol* bucket : heads_) {
-        while (bucket) {
-            Symbol* next = bucket->nextName;
-            Symbol*& head = larger[hashName(bucket->name) & mask];
-            bucket->nextName = head;
-            head = bucket;
-            bucket = next;
-        }
+    for (const Slot& slot : slots_) {
+        if (!slot.head)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (larger[i].head)
+            i = (i + 1) & mask;
+        larger[i] = slot;
     }
-    heads_.swap(larger);
+    slots_.swap(larger);
 }
 
 Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
 {
-    if (heads_.empty() || name[0] == '\0')
+    if (name[0] == '\0')
         return nullptr;
-    Symbol* r = heads_[hashName(name) & (heads_.size() - 1)];
-    while (r && std::strcmp(r->name, name) != 0)
-        r = r->nextName;
-    while (r) {
+    for (Symbol* r = headOf(name, hashName(name)); r;) {
         if (r->scope == 0 || r->scope == fileIndex)
             return r;
         r = r->scope < fileIndex ? r->greater : r->less;
@@ -49,11 +69,7 @@ Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
 Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol** found)
 {
     *found = nullptr;
-    if (heads_.empty())
-        return nullptr;
-    Symbol* r = heads_[hashName(name) & (heads_.size() - 1)];
-    while (r && std::strcmp(r->name, name) != 0)
-        r = r->nextName;
+    Symbol* r = headOf(name, hashName(name));
     if (!r)
         return nullptr;   // a new name
     for (;;) {
@@ -70,11 +86,14 @@ Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol
 
 void SymbolTable::insertName(Symbol* s)
 {
-    if ((nameCount_ + 1) * 4 > heads_.size() * 3)
+    if ((nameCount_ + 1) * 4 > slots_.size() * 3)
         grow();
-    Symbol*& head = heads_[hashName(s->name) & (heads_.size() - 1)];
-    s->nextName = head;
-    head = s;
+    std::uint32_t hash = hashName(s->name);
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].head)
+        i = (i + 1) & mask;
+    slots_[i] = Slot{hash, s};
     ++nameCount_;
 }
 
@@ -96,9 +115,9 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
 {
     std::vector<Symbol*> names;
     names.reserve(nameCount_);
-    for (Symbol* bucket : heads_)
-        for (; bucket; bucket = bucket->nextName)
-            names.push_back(bucket);
+    for (const Slot& slot : slots_)
+        if (slot.head)
+            names.push_back(slot.head);
     std::sort(names.begin(), names.end(), [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
     return names;
 }

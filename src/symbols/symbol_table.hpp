@@ -20,7 +20,6 @@ struct Symbol {
     std::int64_t line;        // lineSequence of the first definition; 32767 for a placeholder
     Symbol* greater;          // records of the same name that sort after this one
     Symbol* less;             // ... and before it (by scope)
-    Symbol* nextName;         // hash chain of the records that head their names
     std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
     std::uint16_t value;
     SymbolKind kind;
@@ -44,19 +43,29 @@ public:
     Symbol* newSymbol(Assembler& as);
     // Hangs the first record of a new name into the hash.
     void insertName(Symbol* s);
+    // Starts loading the index slot of a name that is about to be looked up.
+    void prefetch(const char* name) const;
 
     // Every record in print order: ascending name bytes, then the tree of each name.
     template <class Visit> void forEachInOrder(Visit&& visit) const;
 
 private:
+    // One slot of the name index: the name's hash beside the record that
+    // heads its tree, so a probe reads a record only when the hash matches.
+    struct Slot {
+        std::uint32_t hash;
+        Symbol* head;
+    };
+
     static std::uint32_t hashName(const char* name);
+    Symbol* headOf(const char* name, std::uint32_t hash) const;
     void grow();
     std::vector<Symbol*> sortedHeads() const;
     template <class Visit> static void visitTree(const Symbol* node, Visit& visit);
 
     std::vector<std::unique_ptr<Symbol[]>> blocks_;
     int usedInBlock_ = 256;
-    std::vector<Symbol*> heads_;      // open hash of the first record of each name
+    std::vector<Slot> slots_;         // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;
 };
 
