@@ -22,10 +22,13 @@ Symbol* SymbolTable::headOf(const char* name, std::uint32_t hash) const
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (!slot.head)
+        if (slot.head == 0)
             return nullptr;
-        if (slot.hash == hash && std::strcmp(slot.head->name, name) == 0)
-            return slot.head;
+        if (slot.hash == hash) {
+            Symbol* head = record(slot.head - 1);
+            if (std::strcmp(head->name, name) == 0)
+                return head;
+        }
     }
 }
 
@@ -41,13 +44,13 @@ void SymbolTable::prefetch(const char* name) const
 
 void SymbolTable::grow()
 {
-    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, nullptr});
+    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0});
     std::size_t mask = larger.size() - 1;
     for (const Slot& slot : slots_) {
-        if (!slot.head)
+        if (slot.head == 0)
             continue;
         std::size_t i = slot.hash & mask;
-        while (larger[i].head)
+        while (larger[i].head != 0)
             i = (i + 1) & mask;
         larger[i] = slot;
     }
@@ -91,9 +94,10 @@ void SymbolTable::insertName(Symbol* s)
     std::uint32_t hash = hashName(s->name);
     std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].head)
+    while (slots_[i].head != 0)
         i = (i + 1) & mask;
-    slots_[i] = Slot{hash, s};
+    // s is the record newSymbol handed out last.
+    slots_[i] = Slot{hash, recordCount_};
     ++nameCount_;
 }
 
@@ -107,6 +111,7 @@ Symbol* SymbolTable::newSymbol(Assembler& as)
         usedInBlock_ = 0;
     }
     Symbol* s = &blocks_.back()[usedInBlock_++];
+    ++recordCount_;
     *s = Symbol{};
     return s;
 }
@@ -116,8 +121,8 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
     std::vector<Symbol*> names;
     names.reserve(nameCount_);
     for (const Slot& slot : slots_)
-        if (slot.head)
-            names.push_back(slot.head);
+        if (slot.head != 0)
+            names.push_back(record(slot.head - 1));
     std::sort(names.begin(), names.end(), [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
     return names;
 }

@@ -54,17 +54,19 @@ private:
     // heads its tree, so a probe reads a record only when the hash matches.
     struct Slot {
         std::uint32_t hash;
-        Symbol* head;
+        std::uint32_t head;   // 1 + the number of the record heading the name; 0 for a free slot
     };
 
     static std::uint32_t hashName(const char* name);
     Symbol* headOf(const char* name, std::uint32_t hash) const;
+    Symbol* record(std::uint32_t number) const { return &blocks_[number >> 8][number & 255]; }
     void grow();
     std::vector<Symbol*> sortedHeads() const;
     template <class Visit> static void visitTree(const Symbol* node, Visit& visit);
 
     std::vector<std::unique_ptr<Symbol[]>> blocks_;
     int usedInBlock_ = 256;
+    std::uint32_t recordCount_ = 0;   // records handed out; record n is blocks_[n / 256][n % 256]
     std::vector<Slot> slots_;         // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;
 };
