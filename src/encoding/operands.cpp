@@ -49,6 +49,19 @@ std::uint8_t accumulatorModeCode(RegisterSet r)
 
 inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 
+// Whether the accumulator probe can find or report anything at p: only a
+// one-letter name can be an accumulator, and of the other one-letter names
+// only V and N are reported (in 6809 mode).  Anything else backs off silently.
+bool mayNameAccumulator(const char* p)
+{
+    if (p[0] == '\0' || isLabelChar(p[1]))
+        return false;
+    switch (toUpper(p[0])) {
+    case 'A': case 'B': case 'D': case 'E': case 'F': case 'W': case 'V': case 'N': return true;
+    default: return false;
+    }
+}
+
 // The indexed forms after a ',' with no offset before it.
 void parseNoOffsetIndexed(Assembler& as)
 {
@@ -219,7 +232,8 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
     if ((modes & ModesIndexed) && acceptChar(as, ',')) {
         emitOpcode(as, row, ModeIndexed);
         parseNoOffsetIndexed(as);
-    } else if ((modes & ModesIndexed) && (accumulator = parseRegister(as, allow::AccumulatorProbe)) != 0) {
+    } else if ((modes & ModesIndexed) && mayNameAccumulator(as.lexer.cursor) &&
+               (accumulator = parseRegister(as, allow::AccumulatorProbe)) != 0) {
         if (expectChar(as, ',')) {
             emitOpcode(as, row, ModeIndexed);
             emitIndexPostbyte(as, accumulatorModeCode(accumulator), parseRegister(as, allow::IndexXYUS));

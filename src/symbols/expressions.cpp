@@ -63,10 +63,13 @@ public:
     // character that ends it.
     std::uint16_t expression()
     {
-        if (acceptChar(as_, '<'))
+        if (*c_ == '<') {
+            ++c_;
             state_.forceShortForm = true;
-        else if (acceptChar(as_, '>'))
+        } else if (*c_ == '>') {
+            ++c_;
             state_.forceLongForm = true;
+        }
         std::uint16_t value = binary(1);
         if (!state_.abandoned) {
             char e = *c_;
