@@ -33,8 +33,6 @@ void reportError(Assembler& as, const char* message)
         listing.put('\n');
     }
     d.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName, static_cast<long long>(as.input.lineNumber), message);
-    if (d.errorStream == &as.standardError)
-        as.standardError.flush();
 }
 
 void reportError(Assembler& as, Message message)
