@@ -462,3 +462,46 @@ TEST(SymbolLimits, MoreThan32767LinesInOnePass)
 
 } // namespace
 } // namespace as6x09::test
+
+namespace as6x09::test {
+namespace {
+
+// One name private to many top-level files, then a global one of the same
+// name: each file finds its own, files without one find the global, and the
+// table lists the private records in file order before the global, which
+// hangs behind the last of them.
+TEST(SymbolScope, OneNamePrivateToManyFilesThenGlobal)
+{
+    std::map<std::string, std::string> files;
+    std::vector<std::string> words{"-o", "-s"};
+    std::string object, table;
+    for (int k = 1; k <= 45; ++k) {
+        std::string name = "f" + std::to_string(k) + ".asm";
+        words.push_back(name);
+        if (k <= 40) {
+            files[name] = "X EQU " + std::to_string(k) + "\n FDB X\n";
+            object += std::string{'\0', static_cast<char>(k)};
+        } else {
+            files[name] = (k == 41 ? "X: EQU 999\n" : "") + std::string(" FDB X\n");
+            object += "\x03\xE7";
+        }
+    }
+    Result r = run(words, files);
+    EXPECT_EQ(r.status, 0) << r.errorLines();
+    EXPECT_EQ(hex(r.file("f1.o")), hex(object));
+    std::vector<std::pair<int, int>> rows;   // line, value
+    for (int k = 1; k <= 40; ++k)
+        rows.push_back({2 * k - 1, k});
+    rows.push_back({81, 999});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "%15s %4d %04x", "X", rows[i].first, rows[i].second);
+        table += row;
+        table += (i + 1) % 3 == 0 ? "\r\n" : " ";
+    }
+    table += "\r\n";
+    EXPECT_EQ(r.out, table);
+}
+
+} // namespace
+} // namespace as6x09::test

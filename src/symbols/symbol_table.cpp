@@ -61,7 +61,13 @@ Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
 {
     if (name[0] == '\0')
         return nullptr;
-    for (Symbol* r = headOf(name, hashName(name)); r;) {
+    Symbol* r = headOf(name, hashName(name));
+    if (r && (r->treeFlags & Indexed)) {
+        const ScopeIndex& index = scopeIndexes_.at(r);
+        auto it = index.find(fileIndex);
+        return it != index.end() ? it->second : nullptr;
+    }
+    while (r) {
         if (r->scope == 0 || r->scope == fileIndex)
             return r;
         r = r->scope < fileIndex ? r->greater : r->less;
@@ -69,21 +75,65 @@ Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
     return nullptr;
 }
 
-Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol** found)
+Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol** found, Symbol** head)
 {
     *found = nullptr;
     Symbol* r = headOf(name, hashName(name));
+    *head = r;
     if (!r)
         return nullptr;   // a new name
-    for (;;) {
+    if (r->treeFlags & Indexed) {
+        // The new record's parent in a search tree is its predecessor when
+        // that has no greater subtree, else its successor.
+        ScopeIndex& index = scopeIndexes_.at(r);
+        auto next = index.lower_bound(fileIndex);
+        if (next != index.end() && next->first == fileIndex) {
+            *found = next->second;
+            return nullptr;
+        }
+        if (next != index.begin() && !std::prev(next)->second->greater)
+            return &std::prev(next)->second->greater;
+        return &next->second->less;
+    }
+    for (int steps = 0;; ++steps) {
         if (r->scope == 0 || r->scope == fileIndex) {
             *found = r;
             return nullptr;
         }
         Symbol** link = r->scope < fileIndex ? &r->greater : &r->less;
-        if (!*link)
+        if (!*link) {
+            if (steps >= LongTree && !((*head)->treeFlags & HoldsGlobal))
+                indexTree(*head);
             return link;
+        }
         r = *link;
+    }
+}
+
+void SymbolTable::indexTree(Symbol* head)
+{
+    ScopeIndex& index = scopeIndexes_[head];
+    std::vector<Symbol*> pending{head};
+    while (!pending.empty()) {
+        Symbol* node = pending.back();
+        pending.pop_back();
+        index.emplace(node->scope, node);
+        if (node->less)
+            pending.push_back(node->less);
+        if (node->greater)
+            pending.push_back(node->greater);
+    }
+    head->treeFlags |= Indexed;
+}
+
+void SymbolTable::attach(Symbol* head, Symbol** link, Symbol* s)
+{
+    *link = s;
+    if (s->scope == 0) {
+        head->treeFlags = HoldsGlobal;
+        scopeIndexes_.erase(head);
+    } else if (head->treeFlags & Indexed) {
+        scopeIndexes_.at(head).emplace(s->scope, s);
     }
 }
 
@@ -98,6 +148,7 @@ void SymbolTable::insertName(Symbol* s)
         i = (i + 1) & mask;
     // s is the record newSymbol handed out last.
     slots_[i] = Slot{hash, recordCount_};
+    s->treeFlags = s->scope == 0 ? HoldsGlobal : 0;
     ++nameCount_;
 }
 
@@ -143,7 +194,8 @@ void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
     std::int64_t line = as.pass.lineSequence;
     std::uint32_t fileIndex = as.pass.fileIndex;
     Symbol* r;
-    Symbol** link = table.findSlot(name, fileIndex, &r);
+    Symbol* head;
+    Symbol** link = table.findSlot(name, fileIndex, &r, &head);
     if (r) {
         if (r->line != line && (kind == KindFixed || r->kind == KindFixed))
             reportErrorWithName(as, Message::DuplicateLabel, name);
@@ -167,10 +219,11 @@ void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
     s->line = kind != KindUndefined ? line : PlaceholderLine;
     std::strncpy(s->name, name, LabelNameSize - 1);
     s->name[LabelNameSize - 1] = '\0';
-    if (link)
-        *link = s;
-    else
+    if (link) {
+        table.attach(head, link, s);
+    } else {
         table.insertName(s);
+    }
 }
 
 Symbol* findSymbol(Assembler& as, const char* name)

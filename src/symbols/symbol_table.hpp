@@ -5,7 +5,9 @@
 #include "symbols/lexer.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace as6x09 {
@@ -23,6 +25,7 @@ struct Symbol {
     std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
     std::uint16_t value;
     SymbolKind kind;
+    std::uint8_t treeFlags;   // in the record heading a name: what its tree holds (SymbolTable)
     char name[LabelNameSize];
 };
 
@@ -38,11 +41,14 @@ public:
     // The record visible from file F, of any kind; nullptr when none.
     Symbol* find(const char* name, std::uint32_t fileIndex) const;
     // Walks as find does; answers the record found, or the link where a new
-    // record of this name would hang (and sets *found to nullptr).
-    Symbol** findSlot(const char* name, std::uint32_t fileIndex, Symbol** found);
+    // record of this name would hang (and sets *found to nullptr); *head is
+    // the record heading the name, nullptr for a new name.
+    Symbol** findSlot(const char* name, std::uint32_t fileIndex, Symbol** found, Symbol** head);
     Symbol* newSymbol(Assembler& as);
     // Hangs the first record of a new name into the hash.
     void insertName(Symbol* s);
+    // Hangs a further record of a name on the link findSlot answered.
+    void attach(Symbol* head, Symbol** link, Symbol* s);
     // Starts loading the index slot of a name that is about to be looked up.
     void prefetch(const char* name) const;
 
@@ -57,7 +63,17 @@ private:
         std::uint32_t head;   // 1 + the number of the record heading the name; 0 for a free slot
     };
 
+    // A name's tree that has only ever held private records is an ordinary
+    // search tree by scope.  When such a tree grows long (one name private to
+    // many files), an ordered index of it answers lookups and places new
+    // records exactly where the walk would, without walking it.  A global
+    // record (scope 0, which matches every file) ends this for its name.
+    enum : std::uint8_t { HoldsGlobal = 1, Indexed = 2 };
+    static constexpr int LongTree = 32;
+    using ScopeIndex = std::map<std::uint32_t, Symbol*>;
+
     static std::uint32_t hashName(const char* name);
+    void indexTree(Symbol* head);
     Symbol* headOf(const char* name, std::uint32_t hash) const;
     Symbol* record(std::uint32_t number) const { return &blocks_[number >> 8][number & 255]; }
     void grow();
@@ -69,6 +85,7 @@ private:
     std::uint32_t recordCount_ = 0;   // records handed out; record n is blocks_[n / 256][n % 256]
     std::vector<Slot> slots_;         // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;
+    std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_;   // by the record heading the name
 };
 
 template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
