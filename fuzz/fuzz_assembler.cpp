@@ -56,7 +56,7 @@ public:
     }
     std::unique_ptr<as6x09::OutputFile> openOutput(const char* path) override
     {
-        if (std::strcmp(path, "ro.lst") == 0)   // one name that cannot be created
+        if (std::strcmp(path, "ro.lst") == 0) // one name that cannot be created
             return nullptr;
         return std::make_unique<Discard>();
     }
@@ -71,7 +71,7 @@ private:
         {
             std::size_t n = std::min({size, data_.size() - position_, budget_});
             if (n == 0)
-                return 0;   // an empty file's view may have no data at all
+                return 0; // an empty file's view may have no data at all
             std::memcpy(buffer, data_.data() + position_, n);
             position_ += n;
             budget_ -= n;
@@ -103,7 +103,7 @@ std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint
     std::vector<std::string> w{"as6x09"};
     auto bit = [](std::uint8_t b, int n) { return (b >> n & 1) != 0; };
 
-    if (bit(b2, 1))   // an earlier format with a name, which a later one keeps
+    if (bit(b2, 1)) // an earlier format with a name, which a later one keeps
         w.push_back(bit(b2, 2) ? "-oout.bin" : "-f=out.s");
     switch (b0 & 3) {
     case 1: w.push_back("-o"); break;
@@ -116,15 +116,24 @@ std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint
         w.push_back(bit(b0, 3) ? addresses[b2 >> 6] : "-k");
     }
     std::string flags = "-";
-    if (bit(b0, 4)) flags += 'r';
-    if (bit(b0, 5)) flags += 'q';
-    if (bit(b0, 6)) flags += 'y';
-    if (bit(b0, 7)) flags += '8';
-    if (bit(b1, 0)) flags += '9';
-    if (bit(b1, 3)) flags += 's';
-    if (bit(b1, 4)) flags += 'u';
-    if (bit(b2, 0)) flags += 'v';
-    if (bit(b2, 3)) flags += 'n';
+    if (bit(b0, 4))
+        flags += 'r';
+    if (bit(b0, 5))
+        flags += 'q';
+    if (bit(b0, 6))
+        flags += 'y';
+    if (bit(b0, 7))
+        flags += '8';
+    if (bit(b1, 0))
+        flags += '9';
+    if (bit(b1, 3))
+        flags += 's';
+    if (bit(b1, 4))
+        flags += 'u';
+    if (bit(b2, 0))
+        flags += 'v';
+    if (bit(b2, 3))
+        flags += 'n';
     if (flags.size() > 1)
         w.push_back(flags);
     if (bit(b1, 1))
@@ -148,7 +157,7 @@ std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > MaxInput)
-        return -1;   // not added to the corpus
+        return -1; // not added to the corpus
     std::uint8_t header[4] = {0, 0, 0, 0};
     std::size_t headerSize = size < 4 ? size : 4;
     std::memcpy(header, data, headerSize);
@@ -174,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             host.files[name] = rest;
             rest = {};
         } else {
-            host.files[name] = rest.substr(0, at + 1);   // keeps the line feed
+            host.files[name] = rest.substr(0, at + 1); // keeps the line feed
             rest.remove_prefix(at + Separator.size());
         }
     }

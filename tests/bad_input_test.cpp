@@ -21,21 +21,27 @@ TEST(BadInput, FilesAndOptions)
         const char* what;
         std::vector<std::string> words;
         std::set<std::string> unwritable;
-        std::string err;   // after the banner
+        std::string err; // after the banner
         int status;
         std::string source = " NOP\n";
     } cases[] = {
         {"missing source", {"-o", "nothere.asm"}, {}, printed(Message::CannotOpen, "as6x09", "nothere.asm"), 1},
-        {"missing second source", {"-o", "t.asm", "nothere.asm"}, {},
-         printed(Message::CannotOpen, "as6x09", "nothere.asm"), 1},
+        {"missing second source",
+         {"-o", "t.asm", "nothere.asm"},
+         {},
+         printed(Message::CannotOpen, "as6x09", "nothere.asm"),
+         1},
         {"unwritable object", {"-o", "t.asm"}, {"t.o"}, printed(Message::CannotOpen, "as6x09", "t.o"), 1},
         {"unwritable S-records", {"-fout.s", "t.asm"}, {"out.s"}, printed(Message::CannotOpen, "as6x09", "out.s"), 1},
         {"unwritable listing", {"-lt.lst", "t.asm"}, {"t.lst"}, printed(Message::CannotOpen, "as6x09", "t.lst"), 1},
         {"unknown option", {"-o", "-z", "t.asm"}, {}, printed(Message::BadOption, "as6x09", 'z'), 1},
-        {"unwritable error file", {"-ebad", "t.asm"}, {"bad"},
+        {"unwritable error file",
+         {"-ebad", "t.asm"},
+         {"bad"},
          printed(Message::CannotOpen, "as6x09", "bad") + errorLine("t.asm", 1, Message::ExtraCharacters) +
              totals("$0001(1)", 1),
-         1, " NOP;\n"},
+         1,
+         " NOP;\n"},
     };
     for (const Case& c : cases) {
         MemoryHost host;
@@ -88,7 +94,8 @@ TEST(BadInput, NulBytes)
         // The text ends at the NUL, as at the end of a last line without line feed.
         {" NOP\0junk\n"s, "12", errorLine("test.asm", 1, Message::ExtraCharacters)},
         {" NOP \0junk\n"s, "12", ""},
-        {"\0\n"s, "", errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {"\0\n"s, "",
+         errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField)},
         {"LOOP\0 NOP\n"s, "", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" \0 NOP\n NOP\n"s, "12", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {"* comment \0 more\n NOP\n"s, "12", ""},
@@ -180,10 +187,10 @@ TEST(BadInput, RandomBinaryContent)
     std::string source;
     for (int i = 0; i < 65536; ++i) {
         char c = static_cast<char>(random.next() & 0xFF);
-        source += c == '\x1A' ? '\n' : c;   // no end-of-file mark: read it all
+        source += c == '\x1A' ? '\n' : c; // no end-of-file mark: read it all
     }
-    for (const auto& options : std::vector<std::vector<std::string>>{
-             {"-l", "-s"}, {"-f"}, {"-a"}, {"-8", "-y"}, {"-9", "-u"}, {"-k", "-r"}})
+    for (const auto& options :
+         std::vector<std::vector<std::string>>{{"-l", "-s"}, {"-f"}, {"-a"}, {"-8", "-y"}, {"-9", "-u"}, {"-k", "-r"}})
         expectConsistentRun(source, options);
 }
 
@@ -192,13 +199,15 @@ TEST(BadInput, RandomAssemblyLikeText)
     // Fragments of statements thrown together.
     using namespace std::string_literals;
     const std::string pieces[] = {
-        " ", " ", "\t", "\n", "\n", "\n", ",", "#", "$", "%", "'", "\"", "(", ")", "[", "]", "<", ">", "+", "-",
-        "*", "/", ";", ":", ".", "@", "_", "=", "!", "~", "&", "|", "^", "0", "1", "$FF", "$7FFF", "%101", "LOOP",
-        "X", "Y", "U", "S", "PC", "D", "W", "Q", "A", "B", "E", "F", "V", "CC", "DP", "LDA", "STA", "LDQ", "LDX",
-        "LEAX", "BRA", "LBRA", "LBEQ", "TFR", "TFM", "PSHS", "PULU", "AIM", "TIM", "ADDQ", "SUBQ", "CLRQ", "ASLD",
-        "FCB", "FDB", "FCC", "FCS", "RMB", "RZB", "EQU", "SET", "ORG", "SETDP", "CSECT", "VSECT", "ENDSECT",
-        "IF", "ELSE", "ELSIF", "ENDIF", "IFP1", "OPT", "END", "MOD", "EMOD", "OS9", "defined(", "used(",
-        "$modnam", "\x82\xA0", "\x81", "\0"s, "\r", "_I",
+        " ",       " ",       "\t",       "\n",    "\n",    "\n",   ",",   "#",   "$",    "%",     "'",     "\"",
+        "(",       ")",       "[",        "]",     "<",     ">",    "+",   "-",   "*",    "/",     ";",     ":",
+        ".",       "@",       "_",        "=",     "!",     "~",    "&",   "|",   "^",    "0",     "1",     "$FF",
+        "$7FFF",   "%101",    "LOOP",     "X",     "Y",     "U",    "S",   "PC",  "D",    "W",     "Q",     "A",
+        "B",       "E",       "F",        "V",     "CC",    "DP",   "LDA", "STA", "LDQ",  "LDX",   "LEAX",  "BRA",
+        "LBRA",    "LBEQ",    "TFR",      "TFM",   "PSHS",  "PULU", "AIM", "TIM", "ADDQ", "SUBQ",  "CLRQ",  "ASLD",
+        "FCB",     "FDB",     "FCC",      "FCS",   "RMB",   "RZB",  "EQU", "SET", "ORG",  "SETDP", "CSECT", "VSECT",
+        "ENDSECT", "IF",      "ELSE",     "ELSIF", "ENDIF", "IFP1", "OPT", "END", "MOD",  "EMOD",  "OS9",   "defined(",
+        "used(",   "$modnam", "\x82\xA0", "\x81",  "\0"s,   "\r",   "_I",
     };
     Random random(7);
     std::string source;

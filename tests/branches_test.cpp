@@ -72,12 +72,11 @@ TEST(Branches, LongBranchOffsets)
 
 TEST(BranchOptimisation, LongBranchesWithinReachBecomeShort)
 {
-    const char* source =
-        " LBEQ T\n"      // 0: 27 12
-        " RZB 18\n"
-        "T LBRA T\n"     // 20: 20 FE
-        " LBSR T\n"      // 22: 8D FC
-        " LBRA >T\n";    // 24: stays long
+    const char* source = " LBEQ T\n" // 0: 27 12
+                         " RZB 18\n"
+                         "T LBRA T\n"  // 20: 20 FE
+                         " LBSR T\n"   // 22: 8D FC
+                         " LBRA >T\n"; // 24: stays long
     Result r = assemble(source, {"-y", "-l"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.errorLines(), "");
@@ -105,11 +104,10 @@ TEST(BranchOptimisation, PassOneAndAHalfRepeatsWhileItShortens)
     EXPECT_EQ(hex(one.file("test.o")), "20 00 12");
 
     // The first branch comes within reach only once the second is short.
-    const char* chain =
-        " LBRA FAR\n"
-        " LBRA NEAR\n"
-        "NEAR RZB 124\n"
-        "FAR NOP\n";
+    const char* chain = " LBRA FAR\n"
+                        " LBRA NEAR\n"
+                        "NEAR RZB 124\n"
+                        "FAR NOP\n";
     Result r = assemble(chain, {"-y", "-v"});
     EXPECT_EQ(passesOneAndAHalf(r), 3);
     EXPECT_EQ(reportsOf(r), "");
@@ -132,17 +130,16 @@ TEST(BranchOptimisation, FcbTextPrepassUsesTheSameChoices)
 
 TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)
 {
-    const char* source =
-        "TOP FDB LAST\n"      // 0
-        "BACK NOP\n"          // 2
-        " LBRA >FWD\n"        // 3: kept long
-        " LBRA FWD\n"         // 6: short
-        " LBEQ BACK\n"        // 8: short, backward
-        " LBSR FAR\n"         // 10: stays long
-        "FWD NOP\n"           // 13
-        " RZB 130\n"
-        "FAR LBRA BACK\n"     // 144: stays long, backward
-        "LAST FDB LAST\n";    // 147
+    const char* source = "TOP FDB LAST\n" // 0
+                         "BACK NOP\n"     // 2
+                         " LBRA >FWD\n"   // 3: kept long
+                         " LBRA FWD\n"    // 6: short
+                         " LBEQ BACK\n"   // 8: short, backward
+                         " LBSR FAR\n"    // 10: stays long
+                         "FWD NOP\n"      // 13
+                         " RZB 130\n"
+                         "FAR LBRA BACK\n"  // 144: stays long, backward
+                         "LAST FDB LAST\n"; // 147
     Result r = assemble(source, {"-y"});
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(hex(r.file("test.o")),
@@ -191,13 +188,12 @@ TEST(BranchOptimisation, ReachLostAfterTheChoiceIsReported)
 // wrong choice does not go out silently.
 TEST(BranchOptimisation, LongBranchInsidePassOneBlock)
 {
-    const char* source =
-        "T NOP\n"
-        " IFP1\n"
-        " LBRA *\n"
-        " ENDIF\n"
-        " RZB 200\n"
-        " LBRA T\n";
+    const char* source = "T NOP\n"
+                         " IFP1\n"
+                         " LBRA *\n"
+                         " ENDIF\n"
+                         " RZB 200\n"
+                         " LBRA T\n";
     Result r = assemble(source, {"-y"});
     EXPECT_EQ(r.errorLines(), errorLine("test.asm", 6, Message::ShortBranchOutOfReach));
     EXPECT_EQ(r.status, 1);

@@ -114,8 +114,11 @@ TEST(Conditionals, Reports)
         {" ENDIF\n IF 0\n FCB 1\n ENDIF\n FCB 2\n", "02", {{1, m(Message::EndifWithoutIf)}}},
         {" ELSE\n FCB 1\n", "01", {{1, m(Message::ElseWithoutIf)}}},
         // ELSIF evaluates its operand whatever it then does.
-        {" ELSIF UNDEF\n FCB 1\n", "01",
-         {{1, m(Message::UndefinedLabel) + "(UNDEF)"}, {1, m(Message::ValueNotConstant)}, {1, m(Message::ElseWithoutIf)}}},
+        {" ELSIF UNDEF\n FCB 1\n",
+         "01",
+         {{1, m(Message::UndefinedLabel) + "(UNDEF)"},
+          {1, m(Message::ValueNotConstant)},
+          {1, m(Message::ElseWithoutIf)}}},
         {" IF 1\n ELSIF 1/0\n ENDIF\n", "", {{2, m(Message::DivisionByZero)}}},
         // ELSE and ELSIF in an IFP1 block are reported and change nothing.
         {" IFP1\n FCB 1\n ELSE\n FCB 2\n ENDIF\n FCB 3\n", "03", {{3, m(Message::ElseInIfp1)}}},
@@ -125,7 +128,8 @@ TEST(Conditionals, Reports)
         // Skipped lines: the mnemonic is still looked up and IF operands still
         // evaluated, but no statement operand is read.
         {" IF 0\n FOO\n FCB $1234\n LDA UNDEF\n ENDIF\n", "", {{2, m(Message::NotAMnemonic)}}},
-        {" IF 0\n IF UNDEF\n ENDIF\n ENDIF\n", "",
+        {" IF 0\n IF UNDEF\n ENDIF\n ENDIF\n",
+         "",
          {{2, m(Message::UndefinedLabel) + "(UNDEF)"}, {2, m(Message::ValueNotConstant)}}},
         {" IF 0\n LDW #1\n ENDIF\n", "", {{2, m(Message::Only6309Instruction)}}, {}, {"-8"}},
         // An error that only pass 1 makes, inside IFP1, is never shown.
@@ -142,10 +146,11 @@ TEST(Conditionals, Ifp1InsideASkippedBlockIsAssembledInPassOne)
 TEST(Conditionals, LabelsOnConditionalLines)
 {
     // Defined when the state after the line's own keyword is not skipping.
-    const char* source = "A IF 1\n ENDIF\nB IF 0\n ENDIF\n IF 0\nC ENDIF\n IF 1\n IF 0\nD ENDIF\n ENDIF\n"
-                         " IF 0\n IF 1\nE ENDIF\n ENDIF\n IF 0\nF ELSE\n ENDIF\n IF 1\nG ELSE\n ENDIF\n"
-                         " IF 0\nH FCB 1\n ENDIF\n"
-                         " FCB defined(A),defined(B),defined(C),defined(D),defined(E),defined(F),defined(G),defined(H)\n";
+    const char* source =
+        "A IF 1\n ENDIF\nB IF 0\n ENDIF\n IF 0\nC ENDIF\n IF 1\n IF 0\nD ENDIF\n ENDIF\n"
+        " IF 0\n IF 1\nE ENDIF\n ENDIF\n IF 0\nF ELSE\n ENDIF\n IF 1\nG ELSE\n ENDIF\n"
+        " IF 0\nH FCB 1\n ENDIF\n"
+        " FCB defined(A),defined(B),defined(C),defined(D),defined(E),defined(F),defined(G),defined(H)\n";
     Result r = assemble(source);
     EXPECT_EQ(hex(r.file("test.o")), "01 00 01 01 00 01 00 00");
     EXPECT_EQ(r.errorLines(), "");
@@ -155,8 +160,8 @@ TEST(Conditionals, SkippedLinesAreListedWithAddressAndNoCode)
 {
     Result r = assemble(" IF 0\n FCB 1\n ELSE\n FCB 2\n ENDIF\n", {"-l"});
     EXPECT_EQ(listingText(r), listed(1, "0000", "", " IF 0") + listed(2, "0000", "", " FCB 1") +
-                                listed(3, "0000", "", " ELSE") + listed(4, "0000", "02", " FCB 2") +
-                                listed(5, "0001", "", " ENDIF"));
+                                  listed(3, "0000", "", " ELSE") + listed(4, "0000", "02", " FCB 2") +
+                                  listed(5, "0001", "", " ENDIF"));
 }
 
 TEST(Conditionals, NestingBeyondFortyStaysExact)
@@ -206,8 +211,8 @@ TEST(Ifp1, AnIncludeInsideKeepsTheLineNumbersAfterTheBlock)
     // The ENDIF line keeps the number it was read with; the next line continues from pass 1's.
     Result listing = assemble(source, {"-l"}, files);
     EXPECT_EQ(listingText(listing), listed(1, "0000", "", " IFP1") + listed(2, "0000", "", " INCLUDE inc.asm") +
-                                      listed(3, "0000", "", " ENDIF") + listed(7, "0000", "04", "L FCB 4") +
-                                      listed(8, "0005", "", "K EQU 5") + listed(9, "0001", "96   05", " LDA K"));
+                                        listed(3, "0000", "", " ENDIF") + listed(7, "0000", "04", "L FCB 4") +
+                                        listed(8, "0005", "", "K EQU 5") + listed(9, "0001", "96   05", " LDA K"));
 }
 
 TEST(Ifp1, ABlockMetOnlyInPassOneShiftsTheBlocksAfterIt)

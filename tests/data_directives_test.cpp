@@ -150,27 +150,28 @@ TEST(DataListing, ContinuationLinesCarryTheAddressOfTheirFirstByte)
 {
     Result r = assemble(" FCB 1,2,3,4,5\n FDB 1,2,3\n FCB 1,>2,3\n FCC /ABCDEFGHI/\n FCB 1,2,3,>4\n", {"-l"});
     EXPECT_EQ(listingText(r), listed(1, "0000", "01 02 03 04", " FCB 1,2,3,4,5") + continued("0004", "05") +
-                                listed(2, "0005", "0001 0002", " FDB 1,2,3") + continued("0009", "0003") +
-                                listed(3, "000B", "01 0002 03", " FCB 1,>2,3") +
-                                listed(4, "000F", "41 42 43 44", " FCC /ABCDEFGHI/") +
-                                continued("0013", "45 46 47 48") + continued("0017", "49") +
-                                listed(5, "0018", "01 02 03", " FCB 1,2,3,>4") + continued("001B", "0004"));
+                                  listed(2, "0005", "0001 0002", " FDB 1,2,3") + continued("0009", "0003") +
+                                  listed(3, "000B", "01 0002 03", " FCB 1,>2,3") +
+                                  listed(4, "000F", "41 42 43 44", " FCC /ABCDEFGHI/") +
+                                  continued("0013", "45 46 47 48") + continued("0017", "49") +
+                                  listed(5, "0018", "01 02 03", " FCB 1,2,3,>4") + continued("001B", "0004"));
 }
 
 TEST(DataListing, ReportsStandBetweenTheLinesAlreadyWrittenAndTheRest)
 {
     Result r = assemble(" ORG $1000\n FCB 1,2,3,4,5,$123\n", {"-l"});
-    EXPECT_EQ(listingText(r), listed(1, "1000", "", " ORG $1000") + listed(2, "1000", "01 02 03 04", " FCB 1,2,3,4,5,$123") +
-                                "*** " + sjis(Message::ByteOutOfRange) + "\r\n" + continued("1004", "05 23"));
+    EXPECT_EQ(listingText(r), listed(1, "1000", "", " ORG $1000") +
+                                  listed(2, "1000", "01 02 03 04", " FCB 1,2,3,4,5,$123") + "*** " +
+                                  sjis(Message::ByteOutOfRange) + "\r\n" + continued("1004", "05 23"));
 }
 
 TEST(DataListing, ReservationsShowAnAddressAndNoCode)
 {
     Result r = assemble(" FCB 1\n RZB 3\n RMB 2\n CSECT $10\nX RMB 4\nY RMB 1\n ENDSECT\n", {"-l"});
     EXPECT_EQ(listingText(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RZB 3") +
-                                listed(3, "0004", "", " RMB 2") + listed(4, "0010", "", " CSECT $10") +
-                                listed(5, "0010", "", "X RMB 4") + listed(6, "0014", "", "Y RMB 1") +
-                                listed(7, "0006", "", " ENDSECT"));
+                                  listed(3, "0004", "", " RMB 2") + listed(4, "0010", "", " CSECT $10") +
+                                  listed(5, "0010", "", "X RMB 4") + listed(6, "0014", "", "Y RMB 1") +
+                                  listed(7, "0006", "", " ENDSECT"));
 
     Result deferred = assemble(" FCB 1\n RMB 2\n FCB 2\n", {"-l", "-k", "-r"});
     EXPECT_EQ(listingText(deferred),

@@ -53,8 +53,8 @@ TEST(ErrorLine, ReportWithAName)
 TEST(ErrorLine, IncludeFileNamesAndLines)
 {
     Result r = assemble(" INCLUDE x.asm\n NOP;\n", {}, {{"x.asm", " NOP\n NOP\n NOP;\n"}});
-    EXPECT_EQ(r.errorLines(), errorLine("x.asm", 3, Message::ExtraCharacters) +
-                                  errorLine("test.asm", 2, Message::ExtraCharacters));
+    EXPECT_EQ(r.errorLines(),
+              errorLine("x.asm", 3, Message::ExtraCharacters) + errorLine("test.asm", 2, Message::ExtraCharacters));
 }
 
 TEST(ErrorLine, OnlyPass2ShowsAndCounts)
@@ -88,9 +88,9 @@ TEST(ErrorFile, CreatedAtTheFirstPass2Error)
     Result r = run({"-e", "-o", "p.asm"}, {{"p.asm", " NOP\n NOP;\n NOPE\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.created, (std::vector<std::string>{"p.o", "p.err"}));
-    EXPECT_EQ(r.file("p.err"), errorLine("p.asm", 2, Message::ExtraCharacters) +
-                                   errorLine("p.asm", 3, Message::NotAMnemonic));
-    EXPECT_EQ(r.err, Banner + totals("$0002(2)", 2));   // nothing of it on the standard error
+    EXPECT_EQ(r.file("p.err"),
+              errorLine("p.asm", 2, Message::ExtraCharacters) + errorLine("p.asm", 3, Message::NotAMnemonic));
+    EXPECT_EQ(r.err, Banner + totals("$0002(2)", 2)); // nothing of it on the standard error
 
     Result clean = run({"-e", "-o", "p.asm"}, {{"p.asm", " NOP\n"}});
     EXPECT_EQ(clean.status, 0);

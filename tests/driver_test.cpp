@@ -61,10 +61,10 @@ TEST(Usage, HelpPrintsTheSeventeenLinesAndStatus0)
     } cases[] = {
         {{"-?"}},
         {{"-"}},
-        {{"-?x"}},                         // '?' ends the word: x is not read
-        {{"-s?"}},                         // after a flag
-        {{"-o", "prog.asm", "-?"}},        // even with a source, nothing is assembled
-        {{"-?", "-x"}},                    // words after it are never read
+        {{"-?x"}},                  // '?' ends the word: x is not read
+        {{"-s?"}},                  // after a flag
+        {{"-o", "prog.asm", "-?"}}, // even with a source, nothing is assembled
+        {{"-?", "-x"}},             // words after it are never read
     };
     for (const Case& c : cases) {
         Result r = run(c.words, {{"prog.asm", " NOP\n"}});
@@ -93,13 +93,13 @@ TEST(Usage, UnknownOptionNamesTheLetterAsTyped)
     } cases[] = {
         {{"-x"}, 'x'},
         {{"-X"}, 'X'},
-        {{"-sx"}, 'x'},                 // after a flag
+        {{"-sx"}, 'x'}, // after a flag
         {{"-8vZ"}, 'Z'},
         {{"--"}, '-'},
         {{"-+"}, '+'},
         {{"-1"}, '1'},
-        {{"-j", "-?"}, 'j'},            // the first stop wins
-        {{"-o", "prog.asm", "-w"}, 'w'},  // also after the source name, before anything is read
+        {{"-j", "-?"}, 'j'},             // the first stop wins
+        {{"-o", "prog.asm", "-w"}, 'w'}, // also after the source name, before anything is read
     };
     for (const Case& c : cases) {
         Result r = run(c.words, {{"prog.asm", " NOP\n"}});
@@ -164,7 +164,7 @@ TEST(DerivedNames, FileNamePart)
 TEST(DerivedNames, ModuleName)
 {
     std::string a29(29, 'a');
-    std::string hiragana = "\x82\xA0";   // one double-byte character
+    std::string hiragana = "\x82\xA0"; // one double-byte character
     std::string h14, h15, h29;
     for (int i = 0; i < 29; ++i) {
         if (i < 14)
@@ -183,19 +183,19 @@ TEST(DerivedNames, ModuleName)
         {"prog", "prog"},
         {".asm", ""},
         {"a.b.c", "a.b"},
-        {"dir.x/prog", "prog"},                      // a '.' before the last '/' does not count
+        {"dir.x/prog", "prog"}, // a '.' before the last '/' does not count
         {"a/b.c/d", "d"},
         {"lib/", ""},
-        {a29 + "bcd", a29},                          // 29 characters examined
-        {a29 + "b.asm", a29},                        // the '.' lies beyond them
+        {a29 + "bcd", a29},   // 29 characters examined
+        {a29 + "b.asm", a29}, // the '.' lies beyond them
         {std::string(28, 'a') + ".asm", std::string(28, 'a')},
-        {"\x81/x", "\x81/x"},                        // the byte after a lead byte is not examined
+        {"\x81/x", "\x81/x"}, // the byte after a lead byte is not examined
         {"\x81.x", "\x81.x"},
         {"\x81\x40/y", "y"},
         {hiragana + ".asm", hiragana},
-        {"a" + h15, "a" + h14},                      // 31 bytes: cut to 29 whole characters
+        {"a" + h15, "a" + h14}, // 31 bytes: cut to 29 whole characters
         {h14 + "abc", h14 + "a"},
-        {h29 + "zz", h14},                           // 29 characters of 2 bytes: cut to 28 bytes
+        {h29 + "zz", h14}, // 29 characters of 2 bytes: cut to 28 bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(hex(deriveModuleName(c.source.c_str())), hex(c.expected)) << c.source;
@@ -212,14 +212,14 @@ TEST(DerivedNames, ObjectAndErrorFileNames)
         {{"-O"}, "prog.asm", "prog.o"},
         {{"-f"}, "prog.asm", "prog.s"},
         {{"-a"}, "prog.asm", "prog.oa"},
-        {{"-oout.bin", "-f"}, "prog.asm", "out.bin"},      // the name stays, the format is the last one's
+        {{"-oout.bin", "-f"}, "prog.asm", "out.bin"}, // the name stays, the format is the last one's
         {{"-fx.s", "-a"}, "prog.asm", "x.s"},
         {{"-o=x.bin"}, "prog.asm", "x.bin"},
         {{"-o"}, "src.old/prog", "src.old/prog.o"},
         {{"-o"}, "a.b.c", "a.b.o"},
         {{"-o"}, "prog.", "prog.o"},
         {{"-f"}, "dir.d\\prog", "dir.d\\prog.s"},
-        {{"-o"}, std::string(127, 'p'), std::string(127, 'p') + ".o"},   // 129 characters
+        {{"-o"}, std::string(127, 'p'), std::string(127, 'p') + ".o"}, // 129 characters
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = c.words;
@@ -266,7 +266,7 @@ TEST(DerivedNames, ModuleNameFromOptionOrFirstSource)
     EXPECT_EQ(objectOf(source, {"-mNAME"}), "NAME");
     EXPECT_EQ(objectOf(source, {"-m=NAME"}), "NAME");
     EXPECT_EQ(objectOf(source, {"-MNAME"}), "NAME");
-    EXPECT_EQ(objectOf(source, {"-m"}), "test");                 // empty: derived
+    EXPECT_EQ(objectOf(source, {"-m"}), "test"); // empty: derived
     EXPECT_EQ(objectOf(source, {"-m" + std::string(35, 'M')}), std::string(29, 'M'));
     EXPECT_EQ(objectOf(source, {"-mABC", "-mXY"}), "XY");
 }
@@ -325,9 +325,10 @@ TEST(Options, VerboseShowsTheOptimisationAndPrePasses)
     // One long branch that pass 1.5 shortens: pass 1.5 runs again and finds nothing more.
     Result y = assemble(" LBRA L\nL NOP\n", {"-v", "-y"});
     EXPECT_EQ(y.status, 0);
-    EXPECT_EQ(y.err, Banner + "<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n"
-                              "<pass 2>\r\n[test.asm]\r\n" + totals("$0003(3)", 0) +
-                              "    Total labels 1\r\n    Total Optimized Branch 1\r\n");
+    EXPECT_EQ(y.err, Banner +
+                         "<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n"
+                         "<pass 2>\r\n[test.asm]\r\n" +
+                         totals("$0003(3)", 0) + "    Total labels 1\r\n    Total Optimized Branch 1\r\n");
     EXPECT_EQ(hex(y.file("test.o")), "20 00 12");
 
     Result once = assemble(" NOP\n", {"-vy"});
@@ -339,8 +340,9 @@ TEST(Options, VerboseShowsTheOptimisationAndPrePasses)
                          totals("$0001(1)", 0) + "    Total labels 0\r\n");
 
     Result both = assemble(" NOP\n", {"-y", "-a", "-v"});
-    EXPECT_NE(both.err.find("<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass -2>\r\n[test.asm]\r\n<pass 2>\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        both.err.find("<pass 1>\r\n[test.asm]\r\n<pass 1.5>\r\n[test.asm]\r\n<pass -2>\r\n[test.asm]\r\n<pass 2>\r\n"),
+        std::string::npos);
 
     Result quiet = assemble(" NOP\n", {"-y"});
     EXPECT_EQ(quiet.err, Banner + totals("$0001(1)", 0) + "    Total Optimized Branch 0\r\n");
@@ -353,15 +355,9 @@ TEST(Options, LabelCaseFolding)
         std::vector<std::string> options;
         bool caseSensitive;
     } cases[] = {
-        {{}, false},
-        {{"-u"}, true},
-        {{"-n"}, false},
-        {{"-u", "-n"}, false},
-        {{"-n", "-u"}, true},
-        {{"-un"}, false},
-        {{"-u", "-9"}, false},   // -9 turns folding on again
-        {{"-9", "-u"}, true},
-        {{"-9u"}, true},
+        {{}, false},          {{"-u"}, true},   {{"-n"}, false},       {{"-u", "-n"}, false},
+        {{"-n", "-u"}, true}, {{"-un"}, false}, {{"-u", "-9"}, false}, // -9 turns folding on again
+        {{"-9", "-u"}, true}, {{"-9u"}, true},
     };
     for (const Case& c : cases) {
         Result r = assemble(source, c.options);
@@ -409,16 +405,16 @@ TEST(Options, ListingDestination)
     const std::string line = "1    0000 12" + std::string(12, ' ') + " NOP\r\n\r\n    Total Errors 0\r\n";
     struct Case {
         std::vector<std::string> options;
-        std::string file;   // empty: the standard output
+        std::string file; // empty: the standard output
     } cases[] = {
         {{"-l"}, ""},
         {{"-lout.lst"}, "out.lst"},
         {{"-l=out.lst"}, "out.lst"},
         {{"-l="}, ""},
-        {{"-l==x"}, "=x"},                  // only one '=' is skipped
-        {{"-lout.lst", "-l"}, ""},           // a later -l without a name: the standard output
+        {{"-l==x"}, "=x"},         // only one '=' is skipped
+        {{"-lout.lst", "-l"}, ""}, // a later -l without a name: the standard output
         {{"-l", "-lout.lst"}, "out.lst"},
-        {{"-ls"}, "s"},                      // -l takes the rest of the word
+        {{"-ls"}, "s"}, // -l takes the rest of the word
         {{"-8lx"}, "x"},
     };
     for (const Case& c : cases) {
@@ -478,19 +474,13 @@ TEST(Options, FbasicStartAndEnterAddresses)
         std::string load;
         std::string entry;
     } cases[] = {
-        {"-k", "00 00", "00 00"},
-        {"-k100,200", "01 00", "02 00"},
-        {"-K100,200", "01 00", "02 00"},
-        {"-k=100,200", "01 00", "02 00"},
-        {"-k0,0", "00 00", "00 00"},          // 0 is unset: load becomes 0, entry the load address
-        {"-k100", "01 00", "01 00"},
-        {"-k100,0", "01 00", "01 00"},
-        {"-k,200", "00 00", "02 00"},
-        {"-kabCD", "AB CD", "AB CD"},
-        {"-k12345", "23 45", "23 45"},        // modulo 65536
-        {"-k100x,200", "01 00", "01 00"},     // no ',' right after the digits: no entry address
-        {"-k100,2g5", "01 00", "00 02"},
-        {"-kFFFF,1", "00 00", "00 01"},       // FFFF is the unset mark
+        {"-k", "00 00", "00 00"},         {"-k100,200", "01 00", "02 00"}, {"-K100,200", "01 00", "02 00"},
+        {"-k=100,200", "01 00", "02 00"}, {"-k0,0", "00 00", "00 00"}, // 0 is unset: load becomes 0, entry the load
+                                                                       // address
+        {"-k100", "01 00", "01 00"},      {"-k100,0", "01 00", "01 00"},   {"-k,200", "00 00", "02 00"},
+        {"-kabCD", "AB CD", "AB CD"},     {"-k12345", "23 45", "23 45"}, // modulo 65536
+        {"-k100x,200", "01 00", "01 00"}, // no ',' right after the digits: no entry address
+        {"-k100,2g5", "01 00", "00 02"},  {"-kFFFF,1", "00 00", "00 01"}, // FFFF is the unset mark
         {"-kz", "00 00", "00 00"},
     };
     for (const Case& c : cases) {
@@ -536,16 +526,16 @@ TEST(CommandLineLabels, ValueForms)
         {{"-dN=+7"}, "00 07"},
         {{"-dN="}, "00 00"},
         {{"-dN=x"}, "00 00"},
-        {{"-dN= \t 12"}, "00 0C"},        // blanks and tabs before the number
+        {{"-dN= \t 12"}, "00 0C"}, // blanks and tabs before the number
         {{"-dN=12x"}, "00 0C"},
-        {{"-dN=70000"}, "11 70"},         // modulo 65536
+        {{"-dN=70000"}, "11 70"}, // modulo 65536
         {{"-dN=-"}, "00 00"},
-        {{"-dn=3"}, "00 03"},             // folded to N
-        {{"-dN:=5"}, "00 05"},            // the ':' goes with the name
-        {{"-dN,5"}, "00 01"},             // any other character: the value is 1
+        {{"-dn=3"}, "00 03"},  // folded to N
+        {{"-dN:=5"}, "00 05"}, // the ':' goes with the name
+        {{"-dN,5"}, "00 01"},  // any other character: the value is 1
         {{"-dN5=2"}, "00 02", "N5"},
         {{"-dN.x$@_=2"}, "00 02", "N.X$@_"},
-        {{"-dN=1", "-dN=2"}, "00 02"},    // the later one counts
+        {{"-dN=1", "-dN=2"}, "00 02"}, // the later one counts
         {{"-dN=$10", "-sv"}, "00 10"},
     };
     for (const Case& c : cases) {
@@ -661,7 +651,7 @@ TEST(OutputFiles, UnwritableObjectOrListingIsFatal)
         host.unwritable.insert("x.lst");
         EXPECT_EQ(runWith(host, {"-o", "-lx.lst", "test.asm"}), 1);
         EXPECT_EQ(host.err, Banner + printed(Message::CannotOpen, "as6x09", "x.lst"));
-        EXPECT_TRUE(host.created.empty());   // the listing is opened before the object
+        EXPECT_TRUE(host.created.empty()); // the listing is opened before the object
     }
     {
         MemoryHost host;
@@ -682,7 +672,7 @@ TEST(ExitStatus, ZeroOnlyWhenPass2CountsNoError)
         {"", 0},
         {" NOP;\n", 1},
         {" NOPE\n", 1},
-        {" IFP1\n NOP;\n ENDIF\n", 0},   // an error made only in pass 1
+        {" IFP1\n NOP;\n ENDIF\n", 0}, // an error made only in pass 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(assemble(c.source).status, c.status) << c.source;

@@ -90,7 +90,8 @@ TEST_F(EndToEnd, ListingAndObjectFiles)
                                 "5    1000                END START\r\n"
                                 "\r\n    Total Errors 0\r\n");
     // 07 + 10 + 00 + 86 + 41 + 10 + 3F = 12D: checksum D2; 03 + 10 + 00 = 13: EC.
-    EXPECT_EQ(read("prog.s"), "S1071000864110" "3FD2\r\nS9031000EC\r\n");
+    EXPECT_EQ(read("prog.s"), "S1071000864110"
+                              "3FD2\r\nS9031000EC\r\n");
 }
 
 TEST_F(EndToEnd, BinaryObjectIsWrittenByteForByte)
@@ -131,12 +132,12 @@ TEST_F(EndToEnd, UnwritableObjectOrListingPath)
     EXPECT_EQ(run({"-onodir/p.o", "p.asm"}), 1);
     EXPECT_EQ(err, Banner + printed(Message::CannotOpen, Program.c_str(), "nodir/p.o"));
 
-    EXPECT_EQ(run({"-o.", "p.asm"}), 1);   // a directory
+    EXPECT_EQ(run({"-o.", "p.asm"}), 1); // a directory
     EXPECT_EQ(err, Banner + printed(Message::CannotOpen, Program.c_str(), "."));
 
     EXPECT_EQ(run({"-lnodir/p.lst", "-o", "p.asm"}), 1);
     EXPECT_EQ(err, Banner + printed(Message::CannotOpen, Program.c_str(), "nodir/p.lst"));
-    EXPECT_FALSE(exists("p.o"));   // the listing is opened first
+    EXPECT_FALSE(exists("p.o")); // the listing is opened first
 }
 
 TEST_F(EndToEnd, UsageAndUnknownOption)

@@ -20,15 +20,12 @@ namespace fs = std::filesystem;
 struct Example {
     const char* file;
     std::vector<std::string> options;
-    unsigned origin;   // the address its code starts at
+    unsigned origin; // the address its code starts at
 };
 
 const Example Examples[] = {
-    {"hello.asm", {}, 0x1000},
-    {"fbasic-fill.asm", {"-k6000"}, 0x6000},
-    {"os9-hello.asm", {"-9"}, 0x0000},
-    {"hd6309-quad.asm", {}, 0x1000},
-    {"mc6809-dmath.asm", {"-8"}, 0x0E00},
+    {"hello.asm", {}, 0x1000},       {"fbasic-fill.asm", {"-k6000"}, 0x6000}, {"os9-hello.asm", {"-9"}, 0x0000},
+    {"hd6309-quad.asm", {}, 0x1000}, {"mc6809-dmath.asm", {"-8"}, 0x0E00},
 };
 
 std::string readFile(const fs::path& path)
@@ -105,7 +102,7 @@ TEST_F(ExampleFiles, SRecordsReadBackBySrecord)
         GTEST_SKIP() << "srec_cat and srec_info (package srecord) are not installed";
     for (const Example& e : Examples) {
         if (std::string(e.file) == "fbasic-fill.asm")
-            continue;   // its S-records would carry the F-BASIC frame; checked below
+            continue; // its S-records would carry the F-BASIC frame; checked below
         ASSERT_EQ(assemble(e, "-f", "prog.s"), 0) << e.file;
         ASSERT_EQ(assemble(e, "-o", "prog.o"), 0) << e.file;
         std::string binary = readFile(dir_ / "prog.o");
@@ -119,8 +116,8 @@ TEST_F(ExampleFiles, SRecordsReadBackBySrecord)
         EXPECT_NE(info.find(range), std::string::npos) << e.file << "\n" << info;
 
         // The data of the records, laid out from their lowest address, is the binary image.
-        auto [catStatus, ignored] = shell("cd '" + dir_.string() +
-                                          "' && srec_cat prog.s -offset - -minimum-addr prog.s -o image.bin -binary");
+        auto [catStatus, ignored] =
+            shell("cd '" + dir_.string() + "' && srec_cat prog.s -offset - -minimum-addr prog.s -o image.bin -binary");
         EXPECT_EQ(catStatus, 0) << e.file;
         EXPECT_EQ(hex(readFile(dir_ / "image.bin")), hex(binary)) << e.file;
     }

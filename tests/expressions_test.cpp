@@ -12,7 +12,7 @@ namespace as6x09::test {
 namespace {
 
 struct Evaluated {
-    unsigned value = 0xDEAD'BEEF;   // no row X in the printout
+    unsigned value = 0xDEAD'BEEF; // no row X in the printout
     std::string errors;
     Result result;
 };
@@ -56,29 +56,75 @@ TEST(ExpressionOperators, EveryOperatorOfEveryLevel)
 {
     expectCases({
         // 1: logical or
-        {"0||0", 0}, {"0||7", 1}, {"7||0", 1}, {"$8000||$8000", 1},
+        {"0||0", 0},
+        {"0||7", 1},
+        {"7||0", 1},
+        {"$8000||$8000", 1},
         // 2: logical and
-        {"5&&3", 1}, {"5&&0", 0}, {"0&&5", 0}, {"$100&&$100", 1},
+        {"5&&3", 1},
+        {"5&&0", 0},
+        {"0&&5", 0},
+        {"$100&&$100", 1},
         // 3: bitwise or, spelt '|' and '!'
-        {"5|3", 7}, {"5!3", 7}, {"$F000|$000F", 0xF00F},
+        {"5|3", 7},
+        {"5!3", 7},
+        {"$F000|$000F", 0xF00F},
         // 4: exclusive or, spelt '^' and '?'
-        {"5^3", 6}, {"5?3", 6}, {"$FFFF^$0F0F", 0xF0F0},
+        {"5^3", 6},
+        {"5?3", 6},
+        {"$FFFF^$0F0F", 0xF0F0},
         // 5: bitwise and
-        {"5&3", 1}, {"6&3", 2}, {"$FF00&$0FF0", 0x0F00},
+        {"5&3", 1},
+        {"6&3", 2},
+        {"$FF00&$0FF0", 0x0F00},
         // 6: equality
-        {"1==1", 1}, {"1==2", 0}, {"5!=3", 1}, {"5!=5", 0}, {"$FFFF==-1", 1},
+        {"1==1", 1},
+        {"1==2", 0},
+        {"5!=3", 1},
+        {"5!=5", 0},
+        {"$FFFF==-1", 1},
         // 7: signed comparisons
-        {"1<2", 1}, {"2<1", 0}, {"2<2", 0}, {"2<=2", 1}, {"3<=2", 0},
-        {"2>1", 1}, {"2>2", 0}, {"2>=2", 1}, {"1>=2", 0},
-        {"$FFFF>0", 0}, {"$8000<0", 1}, {"-1<1", 1}, {"40000<0", 1}, {"$7FFF>$8000", 1}, {"$8000<=$7FFF", 1},
+        {"1<2", 1},
+        {"2<1", 0},
+        {"2<2", 0},
+        {"2<=2", 1},
+        {"3<=2", 0},
+        {"2>1", 1},
+        {"2>2", 0},
+        {"2>=2", 1},
+        {"1>=2", 0},
+        {"$FFFF>0", 0},
+        {"$8000<0", 1},
+        {"-1<1", 1},
+        {"40000<0", 1},
+        {"$7FFF>$8000", 1},
+        {"$8000<=$7FFF", 1},
         // 8: shifts; right shift copies the sign
-        {"1<<4", 16}, {"1<<15", 0x8000}, {"$8000>>15", 0xFFFF}, {"$4000>>14", 1}, {"-16>>2", 0xFFFC}, {"$F0>>4", 0x0F},
+        {"1<<4", 16},
+        {"1<<15", 0x8000},
+        {"$8000>>15", 0xFFFF},
+        {"$4000>>14", 1},
+        {"-16>>2", 0xFFFC},
+        {"$F0>>4", 0x0F},
         // 9: sums wrap
-        {"2+3", 5}, {"2-3", 0xFFFF}, {"$FFFF+2", 1}, {"0-$8000", 0x8000},
+        {"2+3", 5},
+        {"2-3", 0xFFFF},
+        {"$FFFF+2", 1},
+        {"0-$8000", 0x8000},
         // 10: products, signed quotients and remainders
-        {"6*7", 42}, {"300*300", 0x5F90}, {"-3*5", 0xFFF1},
-        {"7/2", 3}, {"-7/2", 0xFFFD}, {"7/-2", 0xFFFD}, {"-7/-2", 3}, {"$FFFE/2", 0xFFFF},
-        {"7%2", 1}, {"-7%2", 0xFFFF}, {"7%-2", 1}, {"-7%-2", 0xFFFF}, {"5%%11", 2},
+        {"6*7", 42},
+        {"300*300", 0x5F90},
+        {"-3*5", 0xFFF1},
+        {"7/2", 3},
+        {"-7/2", 0xFFFD},
+        {"7/-2", 0xFFFD},
+        {"-7/-2", 3},
+        {"$FFFE/2", 0xFFFF},
+        {"7%2", 1},
+        {"-7%2", 0xFFFF},
+        {"7%-2", 1},
+        {"-7%-2", 0xFFFF},
+        {"5%%11", 2},
     });
 }
 
@@ -86,18 +132,18 @@ TEST(ExpressionOperators, PrecedenceBetweenNeighbouringLevels)
 {
     // Each case comes out differently when the two levels are swapped or merged.
     expectCases({
-        {"1||0&&0", 1},   // || looser than &&
-        {"0&&0|1", 0},    // && looser than |
+        {"1||0&&0", 1}, // || looser than &&
+        {"0&&0|1", 0},  // && looser than |
         {"0&&0!1", 0},
-        {"1|0^1", 1},     // | looser than ^
-        {"1^1&0", 1},     // ^ looser than &
+        {"1|0^1", 1}, // | looser than ^
+        {"1^1&0", 1}, // ^ looser than &
         {"1?1&0", 1},
-        {"6&2==2", 0},    // & looser than ==
-        {"2==2<3", 0},    // == looser than <
+        {"6&2==2", 0}, // & looser than ==
+        {"2==2<3", 0}, // == looser than <
         {"1!=2>=3", 1},
-        {"1<1<<1", 1},    // < looser than <<
-        {"1<<1+1", 4},    // << looser than +
-        {"2+3*4", 14},    // + looser than *
+        {"1<1<<1", 1}, // < looser than <<
+        {"1<<1+1", 4}, // << looser than +
+        {"2+3*4", 14}, // + looser than *
         {"(2+3)*4", 20},
         {"10-6/2", 7},
         {"1+7%4", 4},
@@ -107,22 +153,30 @@ TEST(ExpressionOperators, PrecedenceBetweenNeighbouringLevels)
 TEST(ExpressionOperators, EveryLevelIsLeftAssociative)
 {
     expectCases({
-        {"1-2-3", 0xFFFC}, {"1-2+3", 2},
-        {"100/10/5", 2}, {"8%5%2", 1}, {"2*3%4", 2}, {"12/2*3", 18},
-        {"1<<2<<3", 32}, {"$100>>4>>2", 4},
-        {"3>2>1", 0}, {"1<2<2", 1},
-        {"1==2==0", 1}, {"2==2!=0", 1},
-        {"0||0||1", 1}, {"1&&1&&0", 0},
+        {"1-2-3", 0xFFFC},
+        {"1-2+3", 2},
+        {"100/10/5", 2},
+        {"8%5%2", 1},
+        {"2*3%4", 2},
+        {"12/2*3", 18},
+        {"1<<2<<3", 32},
+        {"$100>>4>>2", 4},
+        {"3>2>1", 0},
+        {"1<2<2", 1},
+        {"1==2==0", 1},
+        {"2==2!=0", 1},
+        {"0||0||1", 1},
+        {"1&&1&&0", 0},
     });
 }
 
 TEST(ExpressionOperators, PrefixOperatorsBindToThePrimary)
 {
     expectCases({
-        {"-2*3", 0xFFFA}, {"2*-3", 0xFFFA}, {"-3+5", 2}, {"!0+1", 2}, {"!0*5", 5},
-        {"!5", 0}, {"!!7", 1}, {"~0", 0xFFFF}, {"^0", 0xFFFF}, {"~$00FF", 0xFF00},
-        {"+5", 5}, {"--5", 5}, {"-~0", 1}, {"~-1", 0}, {"-$8000", 0x8000}, {"-(2+3)", 0xFFFB},
-        {"5--3", 8}, {"5-+3", 2}, {"5^~0", 0xFFFA},
+        {"-2*3", 0xFFFA},   {"2*-3", 0xFFFA}, {"-3+5", 2},    {"!0+1", 2},      {"!0*5", 5},
+        {"!5", 0},          {"!!7", 1},       {"~0", 0xFFFF}, {"^0", 0xFFFF},   {"~$00FF", 0xFF00},
+        {"+5", 5},          {"--5", 5},       {"-~0", 1},     {"~-1", 0},       {"-$8000", 0x8000},
+        {"-(2+3)", 0xFFFB}, {"5--3", 8},      {"5-+3", 2},    {"5^~0", 0xFFFA},
     });
 }
 
@@ -130,10 +184,22 @@ TEST(ExpressionOperators, PrefixOperatorsBindToThePrimary)
 TEST(ExpressionOperators, EdgesOfDivisionAndShifts)
 {
     expectCases({
-        {"-32768/-1", 0x8000}, {"-32768%-1", 0}, {"-32768/1", 0x8000}, {"-32768/2", 0xC000},
-        {"1<<16", 0}, {"1<<31", 0}, {"1<<40", 0}, {"1<<-1", 0}, {"$FFFF<<17", 0},
-        {"$8000>>16", 0xFFFF}, {"$7FFF>>16", 0}, {"$8000>>-1", 0xFFFF}, {"$4000>>-1", 0}, {"-1>>100", 0xFFFF},
-        {"1<<0", 1}, {"$8000>>0", 0x8000},
+        {"-32768/-1", 0x8000},
+        {"-32768%-1", 0},
+        {"-32768/1", 0x8000},
+        {"-32768/2", 0xC000},
+        {"1<<16", 0},
+        {"1<<31", 0},
+        {"1<<40", 0},
+        {"1<<-1", 0},
+        {"$FFFF<<17", 0},
+        {"$8000>>16", 0xFFFF},
+        {"$7FFF>>16", 0},
+        {"$8000>>-1", 0xFFFF},
+        {"$4000>>-1", 0},
+        {"-1>>100", 0xFFFF},
+        {"1<<0", 1},
+        {"$8000>>0", 0x8000},
     });
 }
 
@@ -151,11 +217,30 @@ TEST(ExpressionOperators, DivisionByZeroIsReportedAndDividesByOne)
 TEST(ExpressionNotations, NumbersOfEveryBase)
 {
     expectCases({
-        {"0", 0}, {"42", 42}, {"010", 10}, {"65535", 0xFFFF}, {"65536", 0}, {"70000", 4464}, {"40000", 40000},
-        {"$1f", 31}, {"$1F", 31}, {"$ABCD", 0xABCD}, {"$abcd", 0xABCD}, {"$12345", 0x2345}, {"$", 0},
-        {"0x1F", 31}, {"0X1f", 31}, {"0x10000", 0}, {"0x", 0},
-        {"%101", 5}, {"%", 0}, {"%11111111111111111", 0xFFFF}, {"%10000000000000001", 1},   // 17 digits
-        {"0b101", 5}, {"0B101", 5}, {"0b", 0},
+        {"0", 0},
+        {"42", 42},
+        {"010", 10},
+        {"65535", 0xFFFF},
+        {"65536", 0},
+        {"70000", 4464},
+        {"40000", 40000},
+        {"$1f", 31},
+        {"$1F", 31},
+        {"$ABCD", 0xABCD},
+        {"$abcd", 0xABCD},
+        {"$12345", 0x2345},
+        {"$", 0},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0x10000", 0},
+        {"0x", 0},
+        {"%101", 5},
+        {"%", 0},
+        {"%11111111111111111", 0xFFFF},
+        {"%10000000000000001", 1}, // 17 digits
+        {"0b101", 5},
+        {"0B101", 5},
+        {"0b", 0},
     });
 }
 
@@ -177,15 +262,34 @@ TEST(ExpressionNotations, CharacterConstants)
 {
     std::string extra = sjis(Message::ExtraCharacters);
     expectCases({
-        {"'A", 0x41}, {"'A+1", 0x42}, {"''", 0x27}, {"' ", 0x20}, {"'\x7F", 0x7F},
-        {"\"AB", 0x4142}, {"\"AB+1", 0x4143}, {"\" A", 0x2041}, {"\"\"\"", 0x2222},
+        {"'A", 0x41},
+        {"'A+1", 0x42},
+        {"''", 0x27},
+        {"' ", 0x20},
+        {"'\x7F", 0x7F},
+        {"\"AB", 0x4142},
+        {"\"AB+1", 0x4143},
+        {"\" A", 0x2041},
+        {"\"\"\"", 0x2222},
         // a two-byte Shift-JIS character in the single-quote form: lead byte high
-        {"'\x82\xA0", 0x82A0}, {"'\x81\x40", 0x8140}, {"'\x9F\xFC", 0x9FFC}, {"'\xE0\x40", 0xE040}, {"'\xFC\x4B", 0xFC4B},
+        {"'\x82\xA0", 0x82A0},
+        {"'\x81\x40", 0x8140},
+        {"'\x9F\xFC", 0x9FFC},
+        {"'\xE0\x40", 0xE040},
+        {"'\xFC\x4B", 0xFC4B},
         // bytes that lead nothing stand alone
-        {"'\x80", 0x80}, {"'\xA0", 0xA0}, {"'\xB1", 0xB1}, {"'\xDF", 0xDF}, {"'\xFD", 0xFD},
-        {"'\xB1" "A", 0xB1, {extra, extra}},
+        {"'\x80", 0x80},
+        {"'\xA0", 0xA0},
+        {"'\xB1", 0xB1},
+        {"'\xDF", 0xDF},
+        {"'\xFD", 0xFD},
+        {"'\xB1"
+         "A",
+         0xB1,
+         {extra, extra}},
         // the double-quote form takes any two bytes
-        {"\"\x82\xA0", 0x82A0}, {"\"\xB1\xB2", 0xB1B2},
+        {"\"\x82\xA0", 0x82A0},
+        {"\"\xB1\xB2", 0xB1B2},
     });
 }
 
@@ -208,8 +312,8 @@ TEST(ExpressionNotations, CharacterConstantAtTheLineEnd)
     // The same at the end of a last line without a line feed, after a longer
     // line that leaves other bytes in the line buffer beyond the text's end.
     std::string before = "* " + std::string(80, 'Q') + "\n";
-    for (const auto& [expr, value] : std::vector<std::pair<std::string, unsigned>>{
-             {"\"", 0}, {"'", 0}, {"\"A", 0x4100}, {"'\x82", 0x8200}}) {
+    for (const auto& [expr, value] :
+         std::vector<std::pair<std::string, unsigned>>{{"\"", 0}, {"'", 0}, {"\"A", 0x4100}, {"'\x82", 0x8200}}) {
         Result r = assemble(before + "X EQU " + expr, {"-s"});
         auto row = symbolRow(r.out, "X");
         ASSERT_TRUE(row) << expr;
@@ -298,16 +402,19 @@ TEST(ExpressionNames, DefinedAndUsed)
         {"X EQU used(Z)\n FDB Z\nZ EQU 1\n", 1, ""},
         {"A EQU 1\nX EQU defined(A)+used(A)*2\n", 3, ""},
         {"A EQU 1\nX EQU defined(A:)\n", 1, ""},
-        {"X EQU defined A\n", 0, errorLine("test.asm", 1, expected('(')) + errorLine("test.asm", 1, badName) +
-                                      errorLine("test.asm", 1, expected(')'))},
+        {"X EQU defined A\n", 0,
+         errorLine("test.asm", 1, expected('(')) + errorLine("test.asm", 1, badName) +
+             errorLine("test.asm", 1, expected(')'))},
         {"A EQU 1\nX EQU defined(A\n", 1, errorLine("test.asm", 2, expected(')'))},
         // the empty name after a bad-name report finds nothing
         {"X EQU defined()\n", 0, errorLine("test.asm", 1, badName)},
-        {"X EQU used(#)\n", 0, errorLine("test.asm", 1, badName) + errorLine("test.asm", 1, expected(')')) +
-                                   errorLine("test.asm", 1, extra) + errorLine("test.asm", 1, extra)},
+        {"X EQU used(#)\n", 0,
+         errorLine("test.asm", 1, badName) + errorLine("test.asm", 1, expected(')')) + errorLine("test.asm", 1, extra) +
+             errorLine("test.asm", 1, extra)},
         // a label called DEFINED cannot be referenced
-        {"DEFINED EQU 5\nX EQU DEFINED\n", 0, errorLine("test.asm", 2, expected('(')) + errorLine("test.asm", 2, badName) +
-                                                 errorLine("test.asm", 2, expected(')'))},
+        {"DEFINED EQU 5\nX EQU DEFINED\n", 0,
+         errorLine("test.asm", 2, expected('(')) + errorLine("test.asm", 2, badName) +
+             errorLine("test.asm", 2, expected(')'))},
     };
     for (const NameCase& c : cases) {
         Result r = assemble(c.source, {"-s"});
@@ -328,9 +435,9 @@ TEST(ExpressionEnd, CharactersThatEndAnExpression)
     std::string extra = sjis(Message::ExtraCharacters);
     std::string inExpr = sjis(Message::BadCharacterInExpression);
     expectCases({
-        {"1 + 2", 1},        // a blank ends the expression; the rest is comment
+        {"1 + 2", 1}, // a blank ends the expression; the rest is comment
         {"1\t+2", 1},
-        {"1)", 1, {extra}},  // ')' and ']' end it; the statement check refuses them
+        {"1)", 1, {extra}}, // ')' and ']' end it; the statement check refuses them
         {"1]", 1, {extra}},
         {"1,2", 1, {extra}},
         {"1\v", 1, {extra}}, // VT ends the statement but not the expression
@@ -509,7 +616,8 @@ TEST(ExpressionRobustness, GarbageNeverStopsTheAssembler)
         source += std::string(" LDA <") + c + "\"" + c + "\n";
     }
     // Lines of operator and quote soup, some with NUL bytes in them.
-    const std::string alphabet = std::string("()+-*/%<>=!&|^~?'\"$@.,:;#[]_0123456789xbAZaz \t\x81\x9F\xE0\xFC\xA0\xFF") + '\0';
+    const std::string alphabet =
+        std::string("()+-*/%<>=!&|^~?'\"$@.,:;#[]_0123456789xbAZaz \t\x81\x9F\xE0\xFC\xA0\xFF") + '\0';
     std::uint32_t seed = 12345;
     for (int line = 0; line < 2000; ++line) {
         seed = seed * 1103515245u + 12345u;
@@ -521,7 +629,7 @@ TEST(ExpressionRobustness, GarbageNeverStopsTheAssembler)
         }
         source += text + "\n";
     }
-    source += " FDB \"";   // the text ends in a character constant
+    source += " FDB \""; // the text ends in a character constant
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-9"}, {"-a"}, {"-l", "-s"}}) {
         Result r = assemble(source, options);
         EXPECT_EQ(r.status, 1);

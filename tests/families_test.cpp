@@ -25,8 +25,12 @@ TEST(Families, RegisterAndMemoryInstructions)
         {" JSR [,S++]\n", "AD F1"},
         // Stores and memory instructions have no immediate form: the '#'
         // reaches the evaluator and the operand becomes an unknown address.
-        {" STX #1\n", "BF 00 00", {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
-        {" CLR #1\n", "7F 00 00", {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
+        {" STX #1\n",
+         "BF 00 00",
+         {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
+        {" CLR #1\n",
+         "7F 00 00",
+         {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
     };
     for (const Case& c : cases)
         expectCase(c);
@@ -42,7 +46,8 @@ TEST(Families, LoadEffectiveAddressIsIndexedOnly)
         {" LEAX [$1234]\n", "30 9F 12 34"},
         {" LEAX $1234\n", "", {Message::BadAddressingMode}},
         {" LEAX <$12\n", "", {Message::BadAddressingMode}},
-        {" LEAU #1\n", "",
+        {" LEAU #1\n",
+         "",
          {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::BadAddressingMode,
           Message::ExtraCharacters}},
     };

@@ -9,11 +9,11 @@ namespace {
 
 struct Finding {
     const char* name;
-    std::string source;                  // test.asm
-    std::vector<std::string> options;    // -o is added when no format is named
+    std::string source;               // test.asm
+    std::vector<std::string> options; // -o is added when no format is named
     int status;
-    std::string object;                  // the -o bytes, as hexadecimal pairs
-    std::string errors;                  // the error lines
+    std::string object; // the -o bytes, as hexadecimal pairs
+    std::string errors; // the error lines
 };
 
 void PrintTo(const Finding& f, std::ostream* os)
@@ -39,8 +39,7 @@ const Finding Findings[] = {
     // 1.5 estimates L (1 in pass 1) - 0 - 2 = -1, in reach, and marks it
     // short; the next pass 1.5 shortens nothing more; pass 2 emits BRA with
     // offset L (3) - 0 - 2 = 1.
-    {"LongBranchFirstMetAfterPass1",
-     " IF defined(X)\n LBRA L\n ENDIF\nX NOP\nL NOP\n", {"-y"}, 0, "20 01 12 12", ""},
+    {"LongBranchFirstMetAfterPass1", " IF defined(X)\n LBRA L\n ENDIF\nX NOP\nL NOP\n", {"-y"}, 0, "20 01 12 12", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(Findings),

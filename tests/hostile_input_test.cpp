@@ -28,30 +28,85 @@ struct HostCase {
     std::set<std::string> unwritable;
     std::vector<std::string> words;
     int status;
-    std::string err;                    // the whole standard error stream
-    std::vector<std::string> created;   // the files created, in order
+    std::string err;                  // the whole standard error stream
+    std::vector<std::string> created; // the files created, in order
 };
 
 TEST(HostileInput, FilesThatCannotBeUsed)
 {
     const std::vector<HostCase> cases = {
-        {"missing source", {}, {}, {}, {}, {"nosuch.asm"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "nosuch.asm"), {}},
-        {"directory as source", {}, {"src"}, {}, {}, {"-o", "src"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "src"), {}},
-        {"unreadable source", {{"a.asm", " NOP\n"}}, {}, {"a.asm"}, {}, {"-o", "a.asm"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "a.asm"), {}},
-        {"include of itself", {{"a.asm", " INCLUDE a.asm\n"}}, {}, {}, {}, {"-o", "a.asm"}, 1,
-         Banner + errorLine("a.asm", 1, Message::IncludeTooDeep), {}},
-        {"include of a directory", {{"a.asm", " NOP\n INCLUDE lib\n"}}, {"lib"}, {}, {}, {"-o", "a.asm"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "lib"), {}},
-        {"unwritable object", {{"a.asm", " NOP\n"}}, {}, {}, {"a.o"}, {"-o", "a.asm"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "a.o"), {}},
-        {"unwritable listing", {{"a.asm", " NOP\n"}}, {}, {}, {"a.lst"}, {"-o", "-la.lst", "a.asm"}, 1,
-         Banner + printed(Message::CannotOpen, "as6x09", "a.lst"), {}},
+        {"missing source",
+         {},
+         {},
+         {},
+         {},
+         {"nosuch.asm"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "nosuch.asm"),
+         {}},
+        {"directory as source",
+         {},
+         {"src"},
+         {},
+         {},
+         {"-o", "src"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "src"),
+         {}},
+        {"unreadable source",
+         {{"a.asm", " NOP\n"}},
+         {},
+         {"a.asm"},
+         {},
+         {"-o", "a.asm"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "a.asm"),
+         {}},
+        {"include of itself",
+         {{"a.asm", " INCLUDE a.asm\n"}},
+         {},
+         {},
+         {},
+         {"-o", "a.asm"},
+         1,
+         Banner + errorLine("a.asm", 1, Message::IncludeTooDeep),
+         {}},
+        {"include of a directory",
+         {{"a.asm", " NOP\n INCLUDE lib\n"}},
+         {"lib"},
+         {},
+         {},
+         {"-o", "a.asm"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "lib"),
+         {}},
+        {"unwritable object",
+         {{"a.asm", " NOP\n"}},
+         {},
+         {},
+         {"a.o"},
+         {"-o", "a.asm"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "a.o"),
+         {}},
+        {"unwritable listing",
+         {{"a.asm", " NOP\n"}},
+         {},
+         {},
+         {"a.lst"},
+         {"-o", "-la.lst", "a.asm"},
+         1,
+         Banner + printed(Message::CannotOpen, "as6x09", "a.lst"),
+         {}},
         // The error file is not fatal: its failure is told once, the error
         // lines go to the standard error stream.
-        {"unwritable error file", {{"a.asm", " FCB 256\n NOP\n"}}, {}, {}, {"a.err"}, {"-o", "-e", "a.asm"}, 1,
+        {"unwritable error file",
+         {{"a.asm", " FCB 256\n NOP\n"}},
+         {},
+         {},
+         {"a.err"},
+         {"-o", "-e", "a.asm"},
+         1,
          Banner + printed(Message::CannotOpen, "as6x09", "a.err") + errorLine("a.asm", 1, Message::ByteOutOfRange) +
              totals("$0002(2)", 1),
          {"a.o"}},
@@ -140,12 +195,20 @@ TEST(HostileInput, ThousandsOfFcbItems)
                                   {1, sjis(Message::BadCharacterInExpression)},
                                   {1, sjis(Message::ExtraCharacters)},
                                   {1, sjis(Message::ExtraCharacters)},
-                                  {2, sjis(Message::BadLabelName)}, {2, sjis(Message::BadMnemonicField)},
-                                  {3, sjis(Message::BadLabelName)}, {3, sjis(Message::BadMnemonicField)},
-                                  {4, sjis(Message::BadLabelName)}, {4, sjis(Message::BadMnemonicField)}, {4, dup},
-                                  {5, sjis(Message::BadLabelName)}, {5, sjis(Message::BadMnemonicField)},
-                                  {6, sjis(Message::BadLabelName)}, {6, sjis(Message::BadMnemonicField)}, {6, dup},
-                                  {7, sjis(Message::BadLabelName)}, {7, sjis(Message::BadMnemonicField)},
+                                  {2, sjis(Message::BadLabelName)},
+                                  {2, sjis(Message::BadMnemonicField)},
+                                  {3, sjis(Message::BadLabelName)},
+                                  {3, sjis(Message::BadMnemonicField)},
+                                  {4, sjis(Message::BadLabelName)},
+                                  {4, sjis(Message::BadMnemonicField)},
+                                  {4, dup},
+                                  {5, sjis(Message::BadLabelName)},
+                                  {5, sjis(Message::BadMnemonicField)},
+                                  {6, sjis(Message::BadLabelName)},
+                                  {6, sjis(Message::BadMnemonicField)},
+                                  {6, dup},
+                                  {7, sjis(Message::BadLabelName)},
+                                  {7, sjis(Message::BadMnemonicField)},
                               }));
 }
 
@@ -156,9 +219,8 @@ TEST(HostileInput, ThousandCharacterLabels)
     // line feed, so the missing mnemonic is reported.  The rest, "A NOP",
     // defines A.  Only 21 characters of a name count.
     std::string longName(1000, 'A');
-    Result r = assemble(longName + " NOP\nX EQU " + std::string(980, 'B') + "\n" +
-                            std::string(21, 'B') + " EQU 7\n",
-                        {"-s"});
+    Result r =
+        assemble(longName + " NOP\nX EQU " + std::string(980, 'B') + "\n" + std::string(21, 'B') + " EQU 7\n", {"-s"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::BadMnemonicField));
     EXPECT_EQ(r.file("test.o"), "\x12");

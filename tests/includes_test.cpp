@@ -104,20 +104,22 @@ TEST(Include, AFileThatCannotBeOpenedIsFatal)
 TEST(Include, VerboseNamesThePathInEveryPass)
 {
     Result r = assemble(" INCLUDE <x.asm>\n", {"-v"}, {{".x.asm", " NOP\n"}});
-    EXPECT_NE(r.err.find("<pass 1>\r\n[test.asm]\r\n[.x.asm]\r\n<pass 2>\r\n[test.asm]\r\n[.x.asm]\r\n"), std::string::npos)
+    EXPECT_NE(r.err.find("<pass 1>\r\n[test.asm]\r\n[.x.asm]\r\n<pass 2>\r\n[test.asm]\r\n[.x.asm]\r\n"),
+              std::string::npos)
         << r.err;
 }
 
 TEST(Include, ReportsNameTheFileAndItsOwnLines)
 {
-    Result r = assemble(" NOP\n INCLUDE <x.asm>\n FCB $456\n", {"-iinc/", "-l"}, {{"inc/x.asm", " NOP\n NOP\n FCB $123\n"}});
-    EXPECT_EQ(r.errorLines(), errorLine("inc/x.asm", 3, Message::ByteOutOfRange) +
-                                  errorLine("test.asm", 3, Message::ByteOutOfRange));
+    Result r =
+        assemble(" NOP\n INCLUDE <x.asm>\n FCB $456\n", {"-iinc/", "-l"}, {{"inc/x.asm", " NOP\n NOP\n FCB $123\n"}});
+    EXPECT_EQ(r.errorLines(),
+              errorLine("inc/x.asm", 3, Message::ByteOutOfRange) + errorLine("test.asm", 3, Message::ByteOutOfRange));
     // The listing numbers the lines over both files; INCLUDE shows no address.
     EXPECT_EQ(listingText(r), listed(1, "0000", "12", " NOP") + listed(2, "", "", " INCLUDE <x.asm>") +
-                                listed(3, "0001", "12", " NOP") + listed(4, "0002", "12", " NOP") +
-                                reported(Message::ByteOutOfRange) + listed(5, "0003", "23", " FCB $123") +
-                                reported(Message::ByteOutOfRange) + listed(6, "0004", "56", " FCB $456"));
+                                  listed(3, "0001", "12", " NOP") + listed(4, "0002", "12", " NOP") +
+                                  reported(Message::ByteOutOfRange) + listed(5, "0003", "23", " FCB $123") +
+                                  reported(Message::ByteOutOfRange) + listed(6, "0004", "56", " FCB $456"));
 }
 
 // f1.asm includes f2.asm and so on up to f<depth>.asm; each emits its number
@@ -141,8 +143,10 @@ TEST(Include, SixteenNestedFiles)
     // Back in the source after all sixteen, reports count its own lines again.
     Result r = assemble(" INCLUDE f1.asm\n FCB $FF,$100\n", {}, chain(16));
     EXPECT_EQ(r.errorLines(), errorLine("test.asm", 2, Message::ByteOutOfRange));
-    EXPECT_EQ(hex(r.file("test.o")),
-              hex(bytes("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 90 8F 8E 8D 8C 8B 8A 89 88 87 86 85 84 83 82 81 FF 00")));
+    EXPECT_EQ(
+        hex(r.file("test.o")),
+        hex(bytes(
+            "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 90 8F 8E 8D 8C 8B 8A 89 88 87 86 85 84 83 82 81 FF 00")));
 }
 
 TEST(Include, TheSeventeenthNestedFileIsFatal)
@@ -161,8 +165,8 @@ TEST(Include, TheSeventeenthNestedFileIsFatal)
     // Met in pass 2 only, it stops the run there, after pass 2's earlier reports.
     Result late = assemble(" IF FWD\n INCLUDE f1.asm\n ENDIF\nFWD EQU 1\n", {}, files);
     EXPECT_EQ(late.status, 1);
-    EXPECT_EQ(late.errorLines(), errorLine("test.asm", 1, Message::ValueNotConstant) +
-                                     errorLine("f16.asm", 2, Message::IncludeTooDeep));
+    EXPECT_EQ(late.errorLines(),
+              errorLine("test.asm", 1, Message::ValueNotConstant) + errorLine("f16.asm", 2, Message::IncludeTooDeep));
 }
 
 TEST(Include, NameAndPathLengths)
@@ -176,7 +180,7 @@ TEST(Include, NameAndPathLengths)
     struct Length {
         std::string operand;
         std::vector<std::string> options;
-        std::string path;   // empty: too long, nothing is included
+        std::string path; // empty: too long, nothing is included
     };
     const std::vector<Length> lengths = {
         {name123, {}, name123},
@@ -217,7 +221,7 @@ TEST(End, InAnIncludeFileEndsOnlyThatFile)
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(r.file("test.s"), "S10500000103F6\r\nS903FFFFFE\r\n");
     EXPECT_EQ(listingText(r), listed(1, "", "", " INCLUDE x.asm") + listed(2, "0000", "01", " FCB 1") +
-                                listed(3, "", "", " END NOWHERE") + listed(4, "0001", "03", " FCB 3"));
+                                  listed(3, "", "", " END NOWHERE") + listed(4, "0001", "03", " FCB 3"));
 }
 
 TEST(End, InTheSourceSetsTheEntryAddress)
@@ -251,15 +255,15 @@ TEST(End, InTheSourceSetsTheEntryAddress)
 TEST(Opt, OneOptLListsPassTwoFromItsFirstLine)
 {
     Result r = assemble(" NOP\n OPT l\n NOP\n");
-    EXPECT_EQ(r.out, listed(1, "0000", "12", " NOP") + listed(2, "0001", "", " OPT l") + listed(3, "0001", "12", " NOP") +
-                         "\r\n    Total Errors 0\r\n");
+    EXPECT_EQ(r.out, listed(1, "0000", "12", " NOP") + listed(2, "0001", "", " OPT l") +
+                         listed(3, "0001", "12", " NOP") + "\r\n    Total Errors 0\r\n");
 }
 
 TEST(Opt, LevelsGoDownAndUpAndAddUpOverThePasses)
 {
     Result r = assemble(" NOP\n OPT -l\n NOP\n OPT l\n NOP\n", {"-l"});
-    EXPECT_EQ(r.out, listed(1, "0000", "12", " NOP") + listed(4, "0002", "", " OPT l") + listed(5, "0002", "12", " NOP") +
-                         "\r\n    Total Errors 0\r\n");
+    EXPECT_EQ(r.out, listed(1, "0000", "12", " NOP") + listed(4, "0002", "", " OPT l") +
+                         listed(5, "0002", "12", " NOP") + "\r\n    Total Errors 0\r\n");
 
     // Every pass adds its changes: one more pass (-y) starts pass 2 one level higher.
     const char* rising = " OPT -l\n NOP\n OPT l\n OPT l\n";
@@ -295,9 +299,9 @@ TEST(Ignored, SpcNamTtlFailPag)
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(hex(r.file("test.o")), "01 02");
     EXPECT_EQ(listingText(r), listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " NAM my program") +
-                                listed(3, "0001", "", " TTL title text") + listed(4, "0001", "", " SPC 2") +
-                                listed(5, "0001", "", " PAG") + listed(6, "0001", "", " FAIL message") +
-                                listed(7, "0001", "02", " FCB 2"));
+                                  listed(3, "0001", "", " TTL title text") + listed(4, "0001", "", " SPC 2") +
+                                  listed(5, "0001", "", " PAG") + listed(6, "0001", "", " FAIL message") +
+                                  listed(7, "0001", "02", " FCB 2"));
 
     // They read nothing, so an operand must follow a blank.
     EXPECT_EQ(assemble(" PAG,x\n").errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters));

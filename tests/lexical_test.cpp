@@ -27,7 +27,7 @@ TEST(LabelField, NamesAsStored)
         {"A@$.9 NOP\n", {}, "A@$.9", ""},
         {".x NOP\n", {}, ".X", ""},
         {"_ NOP\n", {}, "_", ""},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 NOP\n", {}, "ABCDEFGHIJKLMNOPQRSTU", ""},   // 21 of 30 kept
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 NOP\n", {}, "ABCDEFGHIJKLMNOPQRSTU", ""}, // 21 of 30 kept
         {"LOOP: NOP\n", {}, "LOOP", ""},
         // A bad first character is reported, and the name stored all the same.
         {"9LIVES NOP\n", {}, "9LIVES", errorLine("test.asm", 1, Message::BadLabelName)},
@@ -50,8 +50,7 @@ TEST(LabelField, TwentyOneCharactersMakeTheName)
     // Names that agree in their first 21 characters are one name.
     EXPECT_EQ(hex(objectOf(" NOP\nABCDEFGHIJKLMNOPQRSTUVWXYZ NOP\n FDB ABCDEFGHIJKLMNOPQRSTU999\n")), "12 12 00 01");
     Result clash = assemble("ABCDEFGHIJKLMNOPQRSTUV NOP\nABCDEFGHIJKLMNOPQRSTUW NOP\n");
-    EXPECT_EQ(clash.errorLines(),
-              errorLine("test.asm", 2, sjis(Message::DuplicateLabel) + "(ABCDEFGHIJKLMNOPQRSTU)"));
+    EXPECT_EQ(clash.errorLines(), errorLine("test.asm", 2, sjis(Message::DuplicateLabel) + "(ABCDEFGHIJKLMNOPQRSTU)"));
 }
 
 TEST(LabelField, WhatFollowsTheName)
@@ -68,8 +67,10 @@ TEST(LabelField, WhatFollowsTheName)
         {"LOOP\v\fNOP\n", "", "12"},
         {"LOOP:NOP\n", "", "12"},
         // Not even a label character: an empty name, the cursor unchanged.
-        {"+ NOP\n", errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField), ""},
-        {"\x82\xA0 NOP\n", errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField), ""},
+        {"+ NOP\n",
+         errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField), ""},
+        {"\x82\xA0 NOP\n",
+         errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField), ""},
         // The name ends at the first other character.
         {"LOOP+ NOP\n", errorLine("test.asm", 1, Message::BadMnemonicField), ""},
     };

@@ -21,18 +21,18 @@ std::string listingOf(const std::string& source, std::vector<std::string> option
 
 TEST(Listing, InherentSource)
 {
-    EXPECT_EQ(listingOf(" NOP\n SWI2\n CLRE\n RTS\n"),
-              "1    0000 12             NOP\r\n"
-              "2    0001 103F           SWI2\r\n"
-              "3    0003 114F           CLRE\r\n"
-              "4    0005 39             RTS\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" NOP\n SWI2\n CLRE\n RTS\n"), "1    0000 12             NOP\r\n"
+                                                       "2    0001 103F           SWI2\r\n"
+                                                       "3    0003 114F           CLRE\r\n"
+                                                       "4    0005 39             RTS\r\n" +
+                                                           NoErrors);
 }
 
 TEST(Listing, WhatEachStatementShows)
 {
     struct Case {
-        std::string source;     // one statement after a NOP at 0000
-        std::string line;       // its listing line
+        std::string source; // one statement after a NOP at 0000
+        std::string line;   // its listing line
     } cases[] = {
         {"* comment", prefix("2", "", "") + "* comment"},
         {"X EQU $1234", prefix("2", "1234", "") + "X EQU $1234"},
@@ -70,12 +70,12 @@ TEST(Listing, EndShowsTheEntryAddressIncludeNoAddress)
 TEST(Listing, DataContinuationLines)
 {
     // Bytes at 10, 13, 16, 19; a continuation line has only the address and bytes.
-    EXPECT_EQ(listingOf(" FCB 1,2,3,4,5\n"), prefix("1", "0000", "01 02 03 04") + " FCB 1,2,3,4,5\r\n" +
-                                                  prefix("", "0004", "05") + "\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" FCB 1,2,3,4,5\n"),
+              prefix("1", "0000", "01 02 03 04") + " FCB 1,2,3,4,5\r\n" + prefix("", "0004", "05") + "\r\n" + NoErrors);
     EXPECT_EQ(listingOf(" FCB 1,2,3,4\n"), prefix("1", "0000", "01 02 03 04") + " FCB 1,2,3,4\r\n" + NoErrors);
     // Words at 10 and 15.
-    EXPECT_EQ(listingOf(" FDB 1,2,3\n"), prefix("1", "0000", "0001 0002") + " FDB 1,2,3\r\n" +
-                                              prefix("", "0004", "0003") + "\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" FDB 1,2,3\n"),
+              prefix("1", "0000", "0001 0002") + " FDB 1,2,3\r\n" + prefix("", "0004", "0003") + "\r\n" + NoErrors);
     // Mixed items: each routine tests the column against its own limit.
     EXPECT_EQ(listingOf(" FCB 1,>$1234,2,3\n"), prefix("1", "0000", "01 1234 02") + " FCB 1,>$1234,2,3\r\n" +
                                                     prefix("", "0004", "03") + "\r\n" + NoErrors);
@@ -106,15 +106,14 @@ TEST(Listing, CodeThatWouldReachTheTextGoesOnAnExtraLine)
 
 TEST(Listing, ShortenedLongBranchIsMarkedInColumn4)
 {
-    EXPECT_EQ(listingOf(" LBRA L\nL NOP\n", {"-y"}), "1   <0000 20   00        LBRA L\r\n" +
-                                                           prefix("2", "0002", "12") + "L NOP\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" LBRA L\nL NOP\n", {"-y"}),
+              "1   <0000 20   00        LBRA L\r\n" + prefix("2", "0002", "12") + "L NOP\r\n" + NoErrors);
 }
 
 TEST(Listing, SkippedLinesAreListedWithoutCode)
 {
-    EXPECT_EQ(listingOf(" IF 0\n NOP\n ENDIF\n"), prefix("1", "0000", "") + " IF 0\r\n" +
-                                                      prefix("2", "0000", "") + " NOP\r\n" +
-                                                      prefix("3", "0000", "") + " ENDIF\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" IF 0\n NOP\n ENDIF\n"), prefix("1", "0000", "") + " IF 0\r\n" + prefix("2", "0000", "") +
+                                                      " NOP\r\n" + prefix("3", "0000", "") + " ENDIF\r\n" + NoErrors);
 }
 
 // Lines 2 to target - 2 are empty; OPT keeps all but the last two out of the listing.
@@ -127,19 +126,19 @@ TEST(Listing, LineNumbersOfFiveDigitsAndMore)
 {
     struct Case {
         int target;
-        std::string before;   // the number field of the line before the target
+        std::string before; // the number field of the line before the target
         std::string shown;
     } cases[] = {
         {9999, "9998", "9999"},
         {12345, "12344", "12345"},
-        {100001, "00000", "00001"},   // the last five digits
+        {100001, "00000", "00001"}, // the last five digits
         {123456, "23455", "23456"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         EXPECT_EQ(listingOf(numbered(c.target)), pad(c.before, 5) + "0000" + std::string(15, ' ') + " OPT l\r\n" +
-                                                     pad(c.shown, 5) + "0000 12" + std::string(12, ' ') +
-                                                     " NOP\r\n" + NoErrors);
+                                                     pad(c.shown, 5) + "0000 12" + std::string(12, ' ') + " NOP\r\n" +
+                                                     NoErrors);
     }
 }
 
@@ -152,16 +151,16 @@ TEST(Listing, WhenLinesAreWritten)
     EXPECT_EQ(opt.out, prefix("1", "0000", "12") + " NOP\r\n" + prefix("2", "0001", "") + " OPT l\r\n" +
                            prefix("3", "0001", "39") + " RTS\r\n" + NoErrors);
     // With -l: OPT -l and what follows up to OPT l are left out; OPT l is listed.
-    EXPECT_EQ(listingOf(" NOP\n OPT -l\n RTS\n OPT l\n SWI\n"),
-              prefix("1", "0000", "12") + " NOP\r\n" + prefix("4", "0002", "") + " OPT l\r\n" +
-                  prefix("5", "0002", "3F") + " SWI\r\n" + NoErrors);
+    EXPECT_EQ(listingOf(" NOP\n OPT -l\n RTS\n OPT l\n SWI\n"), prefix("1", "0000", "12") + " NOP\r\n" +
+                                                                    prefix("4", "0002", "") + " OPT l\r\n" +
+                                                                    prefix("5", "0002", "3F") + " SWI\r\n" + NoErrors);
 }
 
 TEST(Listing, SourceTextAsReadIncludingItsBlanks)
 {
     EXPECT_EQ(listingOf("\tNOP\t\t; tabs stay\nL:\tRTS   \n"), prefix("1", "0000", "12") + "\tNOP\t\t; tabs stay\r\n" +
-                                                                    prefix("2", "0001", "39") + "L:\tRTS   \r\n" +
-                                                                    NoErrors);
+                                                                   prefix("2", "0001", "39") + "L:\tRTS   \r\n" +
+                                                                   NoErrors);
     // Shift-JIS bytes in a comment are copied unchanged.
     EXPECT_EQ(listingOf(" NOP \x82\xA0\x82\xA2\n"), prefix("1", "0000", "12") + " NOP \x82\xA0\x82\xA2\r\n" + NoErrors);
 }

@@ -95,10 +95,10 @@ TEST(Org, InOs9ModeOpensTheDataArea)
     EXPECT_EQ(hex(r.file("test.o")), hex(bytes("01 02 03 00 10 00 12 00 13 00 00")));
     EXPECT_EQ(r.errorLines(), "");
     EXPECT_EQ(listingText(r), listed(1, "0000", "01 02", " FCB 1,2") + listed(2, "0010", "", " ORG $10") +
-                                listed(3, "0010", "", "A RMB 2") + listed(4, "0012", "", "B RMB 1") +
-                                listed(5, "0013", "", "SIZE EQU .") + listed(6, "0002", "03", " FCB 3") +
-                                listed(7, "0000", "", " ORG 0") + listed(8, "0000", "", "C RMB 1") +
-                                listed(9, "0003", "0010 0012", " FDB A,B,SIZE,C") + continued("0007", "0013 0000"));
+                                  listed(3, "0010", "", "A RMB 2") + listed(4, "0012", "", "B RMB 1") +
+                                  listed(5, "0013", "", "SIZE EQU .") + listed(6, "0002", "03", " FCB 3") +
+                                  listed(7, "0000", "", " ORG 0") + listed(8, "0000", "", "C RMB 1") +
+                                  listed(9, "0003", "0010 0012", " FDB A,B,SIZE,C") + continued("0007", "0013 0000"));
     // ENDSECT does not close the data area.
     Result endsect = assemble(" ORG 0\n ENDSECT\nD RMB 2\n FDB D\n", {"-9"});
     EXPECT_EQ(hex(endsect.file("test.o")), hex(bytes("00 00")));
@@ -129,7 +129,8 @@ TEST(Sections, RmbAllocatesFromTheDataCounter)
         {" CSECT 4\nA RMB 2\n ENDSECT\n CSECT\nB RMB 1\n ENDSECT\n FDB A,B\n", "00 04 00 00", {}},
         // Nesting is not tracked: one ENDSECT ends whatever was opened (CSECT
         // is no statement VSECT allows, but it takes effect).
-        {" VSECT\n CSECT 8\nA RMB 1\n ENDSECT\nB RMB 1\n FDB A,B\n", "00 00 08 00 00",
+        {" VSECT\n CSECT 8\nA RMB 1\n ENDSECT\nB RMB 1\n FDB A,B\n",
+         "00 00 08 00 00",
          {{2, Message::VsectBadInstruction}}},
         // PSECT pairs with its own ENDSECT: the first ENDSECT ends the VSECT.
         {" PSECT\n VSECT\nA RMB 2\n ENDSECT\n NOP\n ENDSECT\n FDB A\n", "12 00 00", {}},
@@ -145,10 +146,13 @@ TEST(Sections, WhatCsectAndVsectAllow)
 {
     checkCases({
         // Reported, and assembled all the same.
-        {" CSECT\n FCB 1\n RZB 1\nX EQU 2\n RMB 1\n ENDSECT\n FCB X\n", "01 00 02",
+        {" CSECT\n FCB 1\n RZB 1\nX EQU 2\n RMB 1\n ENDSECT\n FCB X\n",
+         "01 00 02",
          {{2, Message::CsectOnlyRmb}, {3, Message::CsectOnlyRmb}, {4, Message::CsectOnlyRmb}}},
         {" VSECT\n FCB 1\n FDB 2\n FCC /A/\n FCS /B/\n RZB 1\n RMB 1\n ENDSECT\n", "01 00 02 41 C2 00", {}},
-        {" vsect\n nop\n org 0\n endsect\n", "12", {{2, Message::VsectBadInstruction}, {3, Message::VsectBadInstruction}}},
+        {" vsect\n nop\n org 0\n endsect\n",
+         "12",
+         {{2, Message::VsectBadInstruction}, {3, Message::VsectBadInstruction}}},
         // Conditional keywords are never dispatched, so never checked.
         {" CSECT\n IF 1\n RMB 1\n ENDIF\n ENDSECT\n", "", {}},
         {" PSECT\n NOP\n ENDSECT\n", "12", {}},
@@ -161,13 +165,13 @@ TEST(LocationListing, AddressFieldOfEachDirective)
                          " PSECT\n VSECT\n ENDSECT\n ORG $100\n END\n";
     Result r = assemble(source, {"-l"});
     EXPECT_EQ(listingText(r), listed(1, "1234", "", "X EQU $1234") + listed(2, "0005", "", " EQU 5") +
-                                listed(3, "0007", "", "N SET 7") + listed(4, "0100", "", " ORG $100") +
-                                listed(5, "0100", "01", " FCB 1") + listed(6, "0110", "", "L ORG $110") +
-                                listed(7, "0004", "", " CSECT 4") + listed(8, "0004", "", "R RMB 2") +
-                                listed(9, "0110", "", " ENDSECT") + listed(10, "0110", "", " PSECT") +
-                                listed(11, "0110", "", " VSECT") + listed(12, "0110", "", " ENDSECT") +
-                                "*** " + sjis(Message::BadOrg) + "\r\n" + listed(13, "0110", "", " ORG $100") +
-                                listed(14, "0100", "", " END"));
+                                  listed(3, "0007", "", "N SET 7") + listed(4, "0100", "", " ORG $100") +
+                                  listed(5, "0100", "01", " FCB 1") + listed(6, "0110", "", "L ORG $110") +
+                                  listed(7, "0004", "", " CSECT 4") + listed(8, "0004", "", "R RMB 2") +
+                                  listed(9, "0110", "", " ENDSECT") + listed(10, "0110", "", " PSECT") +
+                                  listed(11, "0110", "", " VSECT") + listed(12, "0110", "", " ENDSECT") + "*** " +
+                                  sjis(Message::BadOrg) + "\r\n" + listed(13, "0110", "", " ORG $100") +
+                                  listed(14, "0100", "", " END"));
 }
 
 } // namespace

@@ -113,13 +113,13 @@ TEST(Messages, WorkedOutByHand)
         Message id;
         const char* expected;
     } cases[] = {
-        {Message::ShortBranchOutOfReach,   // ショート・ブランチがとどかない
+        {Message::ShortBranchOutOfReach, // ショート・ブランチがとどかない
          "83 56 83 87 81 5B 83 67 81 45 83 75 83 89 83 93 83 60 82 AA 82 C6 82 C7 82 A9 82 C8 82 A2"},
-        {Message::EndifWithoutIf,          // endifがあまってる
+        {Message::EndifWithoutIf, // endifがあまってる
          "65 6E 64 69 66 82 AA 82 A0 82 DC 82 C1 82 C4 82 E9"},
-        {Message::ElseWithoutIf,           // elseかelsifがあまっている
+        {Message::ElseWithoutIf, // elseかelsifがあまっている
          "65 6C 73 65 82 A9 65 6C 73 69 66 82 AA 82 A0 82 DC 82 C1 82 C4 82 A2 82 E9"},
-        {Message::EndsectWithoutSection,   // endsectがあまってる
+        {Message::EndsectWithoutSection, // endsectがあまってる
          "65 6E 64 73 65 63 74 82 AA 82 A0 82 DC 82 C1 82 C4 82 E9"},
     };
     for (const Case& c : cases)
@@ -129,14 +129,15 @@ TEST(Messages, WorkedOutByHand)
         Message id;
         const char* expected;
     } prefixes[] = {
-        {Message::CsectOnlyRmb, "63 73 65 63 74 81 60 65 6E 64 73 65 63 74 82 C5 82 CD 72 6D 62"},   // csect～endsectではrmb
-        {Message::VsectBadInstruction, "76 73 65 63 74 81 60 65 6E 64 73 65 63 74 82 C5"},            // vsect～endsectで
-        {Message::Only6309Register,   // 6809モードでE,F,W,Vレジスタが
+        {Message::CsectOnlyRmb,
+         "63 73 65 63 74 81 60 65 6E 64 73 65 63 74 82 C5 82 CD 72 6D 62"},                // csect～endsectではrmb
+        {Message::VsectBadInstruction, "76 73 65 63 74 81 60 65 6E 64 73 65 63 74 82 C5"}, // vsect～endsectで
+        {Message::Only6309Register, // 6809モードでE,F,W,Vレジスタが
          "36 38 30 39 83 82 81 5B 83 68 82 C5 45 2C 46 2C 57 2C 56 83 8C 83 57 83 58 83 5E 82 AA"},
-        {Message::WPostIncrement, "2C 77 2B 20 82 C6 82 A2 82 A4"},                                   // ,w+ という
-        {Message::UsageLine04,        // " -s  シンボル・テーブルを表" (表 is 95 5C)
+        {Message::WPostIncrement, "2C 77 2B 20 82 C6 82 A2 82 A4"}, // ,w+ という
+        {Message::UsageLine04, // " -s  シンボル・テーブルを表" (表 is 95 5C)
          "20 2D 73 20 20 83 56 83 93 83 7B 83 8B 81 45 83 65 81 5B 83 75 83 8B 82 F0 95 5C"},
-        {Message::UsageLine07,        // " -y  ロング・ブランチを可能" (能 is 94 5C)
+        {Message::UsageLine07, // " -y  ロング・ブランチを可能" (能 is 94 5C)
          "20 2D 79 20 20 83 8D 83 93 83 4F 81 45 83 75 83 89 83 93 83 60 82 F0 89 C2 94 5C"},
     };
     for (const Prefix& p : prefixes) {

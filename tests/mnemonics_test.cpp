@@ -154,9 +154,9 @@ TEST(MnemonicTable, HandlersOfEveryRow)
 TEST(MnemonicTable, ConditionalAndDirectiveParameters)
 {
     const std::map<std::string, int> kinds = {
-        {"IF", 4}, {"IFNE", 4}, {".IF", 4}, {"IFN", 5}, {"IFEQ", 5}, {"IFGE", 7}, {"IFGT", 8}, {"IFLE", 9},
-        {"IFLT", 10}, {"IFP1", 3}, {"ELSE", 1}, {".ELSE", 1}, {"ELSIF", 6}, {".ELSIF", 6}, {"ENDIF", 2},
-        {"ENDC", 2}, {".ENDIF", 2},
+        {"IF", 4},    {"IFNE", 4},   {".IF", 4},   {"IFN", 5},  {"IFEQ", 5},   {"IFGE", 7},
+        {"IFGT", 8},  {"IFLE", 9},   {"IFLT", 10}, {"IFP1", 3}, {"ELSE", 1},   {".ELSE", 1},
+        {"ELSIF", 6}, {".ELSIF", 6}, {"ENDIF", 2}, {"ENDC", 2}, {".ENDIF", 2},
     };
     for (int i = 234; i < MnemonicCount; ++i) {
         const MnemonicEntry& e = MnemonicTable[i];
@@ -182,7 +182,7 @@ TEST(MnemonicHash, WorkedValues)
     EXPECT_EQ(mnemonicHash("IF"), 179u);
     EXPECT_EQ(mnemonicHash("END"), 135u);
     EXPECT_EQ(mnemonicHash("SET"), 200u);
-    EXPECT_EQ(mnemonicHash("NOP"), 121u);   // (78 * 5 + 79) * 5 + 80 = 2425 = 9 * 256 + 121
+    EXPECT_EQ(mnemonicHash("NOP"), 121u); // (78 * 5 + 79) * 5 + 80 = 2425 = 9 * 256 + 121
     EXPECT_EQ(mnemonicHash(""), 0u);
     EXPECT_EQ(mnemonicHash("\xFF"), 255u);
 }
@@ -250,8 +250,8 @@ TEST(MnemonicField, EightCharactersAtMost)
     EXPECT_EQ(eight.status, 0);
     EXPECT_EQ(hex(eight.file("test.o")), "12");
 
-    for (const char* source : {" .INCLUDEX x.asm\n", " ABCDEFGHI\n", " ABCDEFGH\n", " NOPNOPNOPNOP\n", " NOP@\n",
-                               " LDA_\n", " _NOP\n"}) {
+    for (const char* source :
+         {" .INCLUDEX x.asm\n", " ABCDEFGHI\n", " ABCDEFGH\n", " NOPNOPNOPNOP\n", " NOP@\n", " LDA_\n", " _NOP\n"}) {
         Result r = assemble(source);
         SCOPED_TRACE(source);
         EXPECT_EQ(r.status, 1);
@@ -285,13 +285,9 @@ TEST(MnemonicField, ImmediateSuffix)
         std::string source;
         std::string object;
     } cases[] = {
-        {" LDA_I 5\n", "86 05"},
-        {" lda_i 5\n", "86 05"},
-        {" LDA_I\t5\n", "86 05"},
-        {" LDA_I    5\n", "86 05"},
-        {" ANDCC_I $FE\n", "1C FE"},
-        {" CMPX_I $1234\n", "8C 12 34"},
-        {" LDA_I$10\n", "86 10"},     // the 'I' itself becomes the '#'
+        {" LDA_I 5\n", "86 05"},     {" lda_i 5\n", "86 05"},     {" LDA_I\t5\n", "86 05"},
+        {" LDA_I    5\n", "86 05"},  {" ANDCC_I $FE\n", "1C FE"}, {" CMPX_I $1234\n", "8C 12 34"},
+        {" LDA_I$10\n", "86 10"}, // the 'I' itself becomes the '#'
         {" LDD_I -1\n", "CC FF FF"},
     };
     for (const Case& c : cases) {
@@ -305,10 +301,9 @@ TEST(MnemonicField, ImmediateSuffix)
 TEST(MnemonicField, ImmediateSuffixRewritesTheListedLine)
 {
     Result r = assemble(" LDA_I 5\n lda_i   $7 ; c\n LDA_I$10\n", {"-l"});
-    EXPECT_EQ(r.out, "1    0000 86   05" + std::string(7, ' ') + " LDA  #5\r\n" +
-                         "2    0002 86   07" + std::string(7, ' ') + " lda    #$7 ; c\r\n" +
-                         "3    0004 86   10" + std::string(7, ' ') + " LDA #$10\r\n" +
-                         "\r\n    Total Errors 0\r\n");
+    EXPECT_EQ(r.out, "1    0000 86   05" + std::string(7, ' ') + " LDA  #5\r\n" + "2    0002 86   07" +
+                         std::string(7, ' ') + " lda    #$7 ; c\r\n" + "3    0004 86   10" + std::string(7, ' ') +
+                         " LDA #$10\r\n" + "\r\n    Total Errors 0\r\n");
 }
 
 TEST(MnemonicField, ImmediateSuffixErrors)
@@ -356,8 +351,8 @@ TEST(MnemonicField, Only6309InstructionsIn6809Mode)
     // too: the inner IF 1 block is assembled on its own condition, and the
     // NOP after its ENDIF is skipped again by the outer block.
     Result skipped = assemble(" IF 0\n NOPE\n CLRW\n IF 1\n NOP\n ENDIF\n SWI\n ENDIF\n RTS\n", {"-8"});
-    EXPECT_EQ(skipped.errorLines(), errorLine("test.asm", 2, Message::NotAMnemonic) +
-                                        errorLine("test.asm", 3, Message::Only6309Instruction));
+    EXPECT_EQ(skipped.errorLines(),
+              errorLine("test.asm", 2, Message::NotAMnemonic) + errorLine("test.asm", 3, Message::Only6309Instruction));
     EXPECT_EQ(hex(skipped.file("test.o")), "12 39");
 }
 

@@ -34,9 +34,22 @@ TEST(ObjectFormats, SmallSourceInEveryFormat)
         {{"-o", "-k"}, "test.o", bytes("00 0006 0000  12 10 3F 11 4F 39  FF 0000 0000 1A")},
         {{"-o", "-k100,200"}, "test.o", bytes("00 0006 0100  12 10 3F 11 4F 39  FF 0000 0200 1A")},
         // The frame goes through the records like object bytes.
-        {{"-f", "-k"}, "test.s", "S11400000000060000" "12103F114F39" "FF00000000" "1A" "D2\r\nS9030000FC\r\n"},
-        {{"-f", "-k100,200"}, "test.s", "S11400000000060100" "12103F114F39" "FF00000200" "1A" "CF\r\nS9030200FA\r\n"},
-        {{"-a", "-k"}, "test.oa",
+        {{"-f", "-k"},
+         "test.s",
+         "S11400000000060000"
+         "12103F114F39"
+         "FF00000000"
+         "1A"
+         "D2\r\nS9030000FC\r\n"},
+        {{"-f", "-k100,200"},
+         "test.s",
+         "S11400000000060100"
+         "12103F114F39"
+         "FF00000200"
+         "1A"
+         "CF\r\nS9030200FA\r\n"},
+        {{"-a", "-k"},
+         "test.oa",
          "\tfcb $00,$00,$06,$00,$00,$12,$10,$3f,$11,$4f,$39,$ff,$00,$00,$00,$00\r\n\tfcb $1a\r\n"},
     };
     for (const Case& c : cases) {
@@ -89,7 +102,7 @@ TEST(RecordBreaks, FirstOrgStartsANewRecord)
     const std::string source = " NOP\n ORG $1000\n NOP\n RTS\n";
     // 05 + 10 + 00 + 12 + 39 = 60: checksum 9F.
     EXPECT_EQ(assemble(source, {"-f"}).file("test.s"), "S104000012E9\r\nS105100012399F\r\nS903FFFFFE\r\n");
-    EXPECT_EQ(hex(assemble(source, {"-o"}).file("test.o")), "12 12 39");   // no gap in the binary
+    EXPECT_EQ(hex(assemble(source, {"-o"}).file("test.o")), "12 12 39"); // no gap in the binary
     EXPECT_EQ(assemble(source, {"-a"}).file("test.oa"), "\tfcb $12\r\n\tfcb $12,$39\r\n");
 }
 
@@ -142,7 +155,8 @@ TEST(VerbatimLines, StatementsNamingUndefinedLabelsAreCopiedInstead)
     EXPECT_EQ(assemble(" LDX LATER\nLATER NOP\n", {"-a"}).file("test.oa"), "\tfcb $be,$00,$03,$12\r\n");
 
     // Both copies on one line: for the colon, and for the undefined label.
-    EXPECT_EQ(assemble("X: LDX EXTERN\n RTS\n", {"-a"}).file("test.oa"), "X: LDX EXTERN\r\nX: LDX EXTERN\r\n\tfcb $39\r\n");
+    EXPECT_EQ(assemble("X: LDX EXTERN\n RTS\n", {"-a"}).file("test.oa"),
+              "X: LDX EXTERN\r\nX: LDX EXTERN\r\n\tfcb $39\r\n");
 }
 
 TEST(VerbatimLines, CopiedLineWithoutLineEndGetsOne)

@@ -19,6 +19,7 @@ struct Row {
     const char* bytes;
 };
 
+// clang-format off
 const Row OpcodeMap[] = {
         // inherent
         {"ABX", "3A"},
@@ -444,15 +445,16 @@ const Row OpcodeMap[] = {
         {"LBVC *", "10 28 FF FC"},
         {"LBVS *", "10 29 FF FC"},
 };
+// clang-format on
 
 // The instructions that exist only on the 6309; in 6809 mode each of them is
 // reported once and still assembled with the same bytes.
 const std::set<std::string> Only6309 = {
-        "MULD", "BITD", "DIVD", "ADDW", "CMPW", "LDW", "SUBW", "STW", "CLRW", "COMW", "DECW", "INCW", "LSRW",
-        "PSHSW", "PSHUW", "PULSW", "PULUW", "ROLW", "RORW", "SEXW", "TSTW", "ADCR", "ADDR", "ANDR", "CMPR",
-        "EORR", "ORR", "SBCR", "SUBR", "TFM", "AIM", "BIM", "TIM", "EIM", "OIM", "ADDE", "CLRE", "CMPE",
-        "COME", "DECE", "INCE", "LDE", "STE", "SUBE", "TSTE", "ADDF", "CLRF", "CMPF", "COMF", "DECF", "INCF",
-        "LDF", "STF", "SUBF", "TSTF", "DIVQ", "LDQ", "STQ", "BITMD",
+    "MULD", "BITD",  "DIVD",  "ADDW",  "CMPW",  "LDW",  "SUBW", "STW",  "CLRW", "COMW", "DECW",  "INCW",
+    "LSRW", "PSHSW", "PSHUW", "PULSW", "PULUW", "ROLW", "RORW", "SEXW", "TSTW", "ADCR", "ADDR",  "ANDR",
+    "CMPR", "EORR",  "ORR",   "SBCR",  "SUBR",  "TFM",  "AIM",  "BIM",  "TIM",  "EIM",  "OIM",   "ADDE",
+    "CLRE", "CMPE",  "COME",  "DECE",  "INCE",  "LDE",  "STE",  "SUBE", "TSTE", "ADDF", "CLRF",  "CMPF",
+    "COMF", "DECF",  "INCF",  "LDF",   "STF",   "SUBF", "TSTF", "DIVQ", "LDQ",  "STQ",  "BITMD",
 };
 
 TEST(OpcodeMap, EveryInstructionInEveryMode)

@@ -29,14 +29,38 @@ TEST(Operands, Immediate)
 TEST(Operands, IndexedWithoutOffset)
 {
     const Case cases[] = {
-        {" LDA ,X\n", "A6 84"},     {" LDA ,Y\n", "A6 A4"},     {" LDA ,U\n", "A6 C4"},     {" LDA ,S\n", "A6 E4"},
-        {" LDA ,X+\n", "A6 80"},    {" LDA ,Y+\n", "A6 A0"},    {" LDA ,U+\n", "A6 C0"},    {" LDA ,S+\n", "A6 E0"},
-        {" LDA ,X++\n", "A6 81"},   {" LDA ,Y++\n", "A6 A1"},   {" LDA ,U++\n", "A6 C1"},   {" LDA ,S++\n", "A6 E1"},
-        {" LDA ,-X\n", "A6 82"},    {" LDA ,-Y\n", "A6 A2"},    {" LDA ,-U\n", "A6 C2"},    {" LDA ,-S\n", "A6 E2"},
-        {" LDA ,--X\n", "A6 83"},   {" LDA ,--Y\n", "A6 A3"},   {" LDA ,--U\n", "A6 C3"},   {" LDA ,--S\n", "A6 E3"},
-        {" LDA [,X]\n", "A6 94"},   {" LDA [,Y]\n", "A6 B4"},   {" LDA [,U]\n", "A6 D4"},   {" LDA [,S]\n", "A6 F4"},
-        {" LDA [,X++]\n", "A6 91"}, {" LDA [,Y++]\n", "A6 B1"}, {" LDA [,U++]\n", "A6 D1"}, {" LDA [,S++]\n", "A6 F1"},
-        {" LDA [,--X]\n", "A6 93"}, {" LDA [,--Y]\n", "A6 B3"}, {" LDA [,--U]\n", "A6 D3"}, {" LDA [,--S]\n", "A6 F3"},
+        {" LDA ,X\n", "A6 84"},
+        {" LDA ,Y\n", "A6 A4"},
+        {" LDA ,U\n", "A6 C4"},
+        {" LDA ,S\n", "A6 E4"},
+        {" LDA ,X+\n", "A6 80"},
+        {" LDA ,Y+\n", "A6 A0"},
+        {" LDA ,U+\n", "A6 C0"},
+        {" LDA ,S+\n", "A6 E0"},
+        {" LDA ,X++\n", "A6 81"},
+        {" LDA ,Y++\n", "A6 A1"},
+        {" LDA ,U++\n", "A6 C1"},
+        {" LDA ,S++\n", "A6 E1"},
+        {" LDA ,-X\n", "A6 82"},
+        {" LDA ,-Y\n", "A6 A2"},
+        {" LDA ,-U\n", "A6 C2"},
+        {" LDA ,-S\n", "A6 E2"},
+        {" LDA ,--X\n", "A6 83"},
+        {" LDA ,--Y\n", "A6 A3"},
+        {" LDA ,--U\n", "A6 C3"},
+        {" LDA ,--S\n", "A6 E3"},
+        {" LDA [,X]\n", "A6 94"},
+        {" LDA [,Y]\n", "A6 B4"},
+        {" LDA [,U]\n", "A6 D4"},
+        {" LDA [,S]\n", "A6 F4"},
+        {" LDA [,X++]\n", "A6 91"},
+        {" LDA [,Y++]\n", "A6 B1"},
+        {" LDA [,U++]\n", "A6 D1"},
+        {" LDA [,S++]\n", "A6 F1"},
+        {" LDA [,--X]\n", "A6 93"},
+        {" LDA [,--Y]\n", "A6 B3"},
+        {" LDA [,--U]\n", "A6 D3"},
+        {" LDA [,--S]\n", "A6 F3"},
         // W has a fixed postbyte per form.
         {" LDA ,W\n", "A6 8F"},
         {" LDA ,W++\n", "A6 CF"},
@@ -269,7 +293,9 @@ TEST(Operands, ErrorsKeepWhatWasEmitted)
         {" ANDCC [$12]\n", "", {Message::BadAddressingMode}},
         // '#' where no immediate form exists reaches the evaluator; the
         // operand is then an unknown address.
-        {" STA #1\n", "B7 00 00", {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
+        {" STA #1\n",
+         "B7 00 00",
+         {Message::BadCharacterInExpression, Message::ExtraCharacters, Message::ExtraCharacters}},
         // Bytes before the error stay; so do the bytes of later statements.
         {" LDA ,W+\n NOP\n", "A6 12", {Message::WPostIncrement}},
     };
@@ -298,25 +324,24 @@ TEST(Operands, SizesAgreeInEveryPass)
 {
     // Forward and backward references mixed: every pass must lay the code
     // out alike, so LAST read at the top (forward) equals LAST read at the end.
-    const char* source =
-        "TOP FDB LAST\n"          // 0
-        "BACK EQU $40\n"
-        " LDA BACK\n"             // 2: direct
-        " LDA FWD\n"              // 4: extended, forward
-        " LDA BACK,X\n"           // 7: 8-bit offset
-        " LDA FWD,X\n"            // 10: 16-bit offset, forward
-        " LDA ZERO,X\n"           // 14: 16-bit, forward zero
-        " LDA FIVE,X\n"           // 18: 16-bit, forward five
-        " LDA >BACK\n"            // 22: extended, forced
-        " LDA <FWD\n"             // 25: direct, forced
-        " LDA NEXT,PCR\n"         // 27: 16-bit PC-relative, forward
-        "NEXT LDA TOP,PCR\n"      // 31: 8-bit PC-relative, backward
-        " BRA LAST\n"             // 34
-        " LEAX FWD,Y\n"           // 36
-        "LAST FDB LAST,NEXT\n"    // 40
-        "FWD EQU $40\n"
-        "ZERO EQU 0\n"
-        "FIVE EQU 5\n";
+    const char* source = "TOP FDB LAST\n" // 0
+                         "BACK EQU $40\n"
+                         " LDA BACK\n"          // 2: direct
+                         " LDA FWD\n"           // 4: extended, forward
+                         " LDA BACK,X\n"        // 7: 8-bit offset
+                         " LDA FWD,X\n"         // 10: 16-bit offset, forward
+                         " LDA ZERO,X\n"        // 14: 16-bit, forward zero
+                         " LDA FIVE,X\n"        // 18: 16-bit, forward five
+                         " LDA >BACK\n"         // 22: extended, forced
+                         " LDA <FWD\n"          // 25: direct, forced
+                         " LDA NEXT,PCR\n"      // 27: 16-bit PC-relative, forward
+                         "NEXT LDA TOP,PCR\n"   // 31: 8-bit PC-relative, backward
+                         " BRA LAST\n"          // 34
+                         " LEAX FWD,Y\n"        // 36
+                         "LAST FDB LAST,NEXT\n" // 40
+                         "FWD EQU $40\n"
+                         "ZERO EQU 0\n"
+                         "FIVE EQU 5\n";
     EXPECT_EQ(hex(objectOf(source)), hex(bytes("00 28  96 40  B6 00 40  A6 88 40  A6 89 00 40  A6 89 00 00"
                                                "  A6 89 00 05  B6 00 40  96 40  A6 8D 00 00  A6 8C DE  20 04"
                                                "  30 A9 00 40  00 28 00 1F")));

@@ -12,7 +12,6 @@
 namespace as6x09::test {
 namespace {
 
-
 unsigned moduleSize(const std::string& module)
 {
     return static_cast<unsigned char>(module[2]) * 256u + static_cast<unsigned char>(module[3]);
@@ -56,13 +55,10 @@ TEST(Os9Module, WorkedExampleListing)
 {
     Result r = assemble(WorkedExample, {"-ltest.lst"});
     EXPECT_EQ(r.file("test.lst"), listed("1    0000 87CD 0013", " MOD EOM,MNAME,$11,$81,START,$100") +
-                                      listed("     0004 000D 11 81") +
-                                      listed("     0008 3B 000F 0100") +
+                                      listed("     0004 000D 11 81") + listed("     0008 3B 000F 0100") +
                                       listed("2    000D 41 E2", "MNAME FCS /Ab/") +
-                                      listed("3    000F 39", "START RTS") +
-                                      listed("4    0010 76 1C A8", " EMOD") +
-                                      listed("5    0013", "EOM EQU *") +
-                                  "\r\n    Total Errors 0\r\n");
+                                      listed("3    000F 39", "START RTS") + listed("4    0010 76 1C A8", " EMOD") +
+                                      listed("5    0013", "EOM EQU *") + "\r\n    Total Errors 0\r\n");
 }
 
 // Every module that the assembler builds passes the CRC check and the header
@@ -73,21 +69,25 @@ TEST(Os9Module, EveryModuleHasParityAndCrc)
         const char* name;
         std::vector<std::string> options;
         const char* source;
-        std::size_t leading;    // object bytes before the first module
-        std::size_t trailing;   // object bytes after the last module
+        std::size_t leading;  // object bytes before the first module
+        std::size_t trailing; // object bytes after the last module
         int modules;
     };
     const Case cases[] = {
         {"worked example", {}, WorkedExample, 0, 0, 1},
-        {"four operands, body longer than one record", {},
+        {"four operands, body longer than one record",
+         {},
          " MOD EOM,NAME,$21,$01\n"
          "NAME FCS /Long/\n"
          " FCC /0123456789012345678901234567890123456789/\n"
          " RTS\n"
          " EMOD\n"
          "EOM EQU *\n",
-         0, 0, 1},
-        {"every way of emitting", {},
+         0,
+         0,
+         1},
+        {"every way of emitting",
+         {},
          " MOD EOM,NAME,$11,$81,ENTRY,$40\n"
          "NAME FCS /Emit/\n"
          "ENTRY LDQ #$12345678\n"
@@ -106,8 +106,11 @@ TEST(Os9Module, EveryModuleHasParityAndCrc)
          " OS9 $06\n"
          " EMOD\n"
          "EOM EQU *\n",
-         0, 0, 1},
-        {"two modules in one source", {},
+         0,
+         0,
+         1},
+        {"two modules in one source",
+         {},
          " MOD EOM1,NAME1,$11,$81,GO1,$10\n"
          "NAME1 FCS /One/\n"
          "GO1 LDA #1\n"
@@ -119,8 +122,11 @@ TEST(Os9Module, EveryModuleHasParityAndCrc)
          " FCB 9,8,7,6,5\n"
          " EMOD\n"
          "EOM2 EQU *\n",
-         0, 0, 2},
-        {"-9 with a data area and bytes before the module", {"-9"},
+         0,
+         0,
+         2},
+        {"-9 with a data area and bytes before the module",
+         {"-9"},
          " FCB 1,2,3\n"
          " ORG 0\n"
          "count rmb 2\n"
@@ -133,7 +139,9 @@ TEST(Os9Module, EveryModuleHasParityAndCrc)
          " os9 $8A\n"
          " emod\n"
          "eom equ *\n",
-         3, 0, 1},
+         3,
+         0,
+         1},
         {"inside the F-BASIC frame", {"-o", "-k"}, WorkedExample, 5, 6, 1},
     };
     for (const Case& c : cases) {
@@ -295,8 +303,8 @@ TEST(Os9Call, FunctionCode)
         bool outOfRange;
     };
     const Case cases[] = {
-        {"$06", "10 3F 06", false},  {"255", "10 3F FF", false},  {"-128", "10 3F 80", false},
-        {"$100", "10 3F 00", true},  {"-129", "10 3F 7F", true},
+        {"$06", "10 3F 06", false}, {"255", "10 3F FF", false}, {"-128", "10 3F 80", false},
+        {"$100", "10 3F 00", true}, {"-129", "10 3F 7F", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operand);

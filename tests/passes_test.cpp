@@ -43,8 +43,8 @@ TEST(PassReset, ErrorsAndLinesAreCountedPerPass)
 {
     Result r = assemble(" NOP;\n NOP\n RTS;\n", {"-l"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters) +
-                                  errorLine("test.asm", 3, Message::ExtraCharacters));
+    EXPECT_EQ(r.errorLines(),
+              errorLine("test.asm", 1, Message::ExtraCharacters) + errorLine("test.asm", 3, Message::ExtraCharacters));
     EXPECT_NE(r.err.find("    Total Errors 2\r\n"), std::string::npos);
     // The listing starts again at line 1 and address 0000.
     EXPECT_EQ(r.out, stars(Message::ExtraCharacters) + prefix("1", "0000", "12") + " NOP;\r\n" +
@@ -56,8 +56,7 @@ TEST(PassReset, ErrorsAndLinesAreCountedPerPass)
 
 TEST(SourceFiles, LineNumbersCountPerFileInErrorsAndOnInTheListing)
 {
-    Result r = run({"-o", "-l", "a.asm", "b.asm"},
-                   {{"a.asm", " NOP\n NOP;\n"}, {"b.asm", " NOP;\n NOP\n NOP;\n"}});
+    Result r = run({"-o", "-l", "a.asm", "b.asm"}, {{"a.asm", " NOP\n NOP;\n"}, {"b.asm", " NOP;\n NOP\n NOP;\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errorLines(), errorLine("a.asm", 2, Message::ExtraCharacters) +
                                   errorLine("b.asm", 1, Message::ExtraCharacters) +
@@ -72,8 +71,9 @@ TEST(SourceFiles, EndInTheFirstFileSkipsTheOthersButTheyMustExist)
                    {{"a.asm", " NOP\n END\n RTS\n"}, {"b.asm", " NOP;\n"}, {"c.asm", " NOPE\n"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(hex(r.file("a.o")), "12");
-    EXPECT_EQ(r.err, Banner + "<pass 1>\r\n[a.asm]\r\n[b.asm]\r\n[c.asm]\r\n<pass 2>\r\n[a.asm]\r\n[b.asm]\r\n[c.asm]\r\n"
-                              "\r\n    Obj_Size = $0001(1)\r\n    Total Errors 0\r\n    Total labels 0\r\n");
+    EXPECT_EQ(r.err, Banner +
+                         "<pass 1>\r\n[a.asm]\r\n[b.asm]\r\n[c.asm]\r\n<pass 2>\r\n[a.asm]\r\n[b.asm]\r\n[c.asm]\r\n"
+                         "\r\n    Obj_Size = $0001(1)\r\n    Total Errors 0\r\n    Total labels 0\r\n");
 
     Result missing = run({"-o", "a.asm", "b.asm"}, {{"a.asm", " NOP\n END\n"}});
     EXPECT_EQ(missing.status, 1);
@@ -106,12 +106,12 @@ TEST(LineReading, LongLinesAreReadIn999CharacterPieces)
     Result r = assemble(first + " RTS;\n NOP;\n", {"-l"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(hex(r.file("test.o")), "12 39 12");
-    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 2, Message::ExtraCharacters) +
-                                  errorLine("test.asm", 3, Message::ExtraCharacters));
+    EXPECT_EQ(r.errorLines(),
+              errorLine("test.asm", 2, Message::ExtraCharacters) + errorLine("test.asm", 3, Message::ExtraCharacters));
     // The first piece has no line end, in the listing either.
-    EXPECT_EQ(r.out, prefix("1", "0000", "12") + first + stars(Message::ExtraCharacters) +
-                         prefix("2", "0001", "39") + " RTS;\r\n" + stars(Message::ExtraCharacters) +
-                         prefix("3", "0002", "12") + " NOP;\r\n" + "\r\n    Total Errors 2\r\n");
+    EXPECT_EQ(r.out, prefix("1", "0000", "12") + first + stars(Message::ExtraCharacters) + prefix("2", "0001", "39") +
+                         " RTS;\r\n" + stars(Message::ExtraCharacters) + prefix("3", "0002", "12") + " NOP;\r\n" +
+                         "\r\n    Total Errors 2\r\n");
 }
 
 TEST(LineReading, TheLineFeedCountsAmongThe999)
@@ -135,8 +135,8 @@ TEST(LineReading, CarriageReturnsAreDropped)
     // Dropped before the 999 are counted: this is one line.
     std::string withReturns = " NOP" + std::string(50, '\r') + std::string(994, ' ') + "\r\n";
     Result one = assemble(withReturns + " RTS\n", {"-l"});
-    EXPECT_EQ(one.out, prefix("1", "0000", "12") + " NOP" + std::string(994, ' ') + "\r\n" +
-                           prefix("2", "0001", "39") + " RTS\r\n" + "\r\n    Total Errors 0\r\n");
+    EXPECT_EQ(one.out, prefix("1", "0000", "12") + " NOP" + std::string(994, ' ') + "\r\n" + prefix("2", "0001", "39") +
+                           " RTS\r\n" + "\r\n    Total Errors 0\r\n");
 
     Result r = assemble(" NOP\r\n R\rTS\r\n\r\r\r\n NOP\r;\r\n", {"-l"});
     EXPECT_EQ(hex(r.file("test.o")), "12 39 12");
@@ -192,8 +192,8 @@ TEST(LineReading, LastLineWithoutLineFeed)
 TEST(LineReading, LastLineWithoutLineFeedIsListedWithoutOne)
 {
     Result r = assemble(" NOP", {"-l"});
-    EXPECT_EQ(r.out, stars(Message::ExtraCharacters) + prefix("1", "0000", "12") + " NOP" +
-                         "\r\n    Total Errors 1\r\n");
+    EXPECT_EQ(r.out,
+              stars(Message::ExtraCharacters) + prefix("1", "0000", "12") + " NOP" + "\r\n    Total Errors 1\r\n");
 }
 
 TEST(LineReading, EmptySource)
@@ -224,8 +224,8 @@ TEST(StatementFields, MalformedFields)
         std::string errors;
     } cases[] = {
         // ';' in the first column is a bad label and then a bad mnemonic.
-        {";comment\n", errorLine("test.asm", 1, Message::BadLabelName) +
-                           errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {";comment\n",
+         errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" ;comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" 1NOP\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" NOPE\n", errorLine("test.asm", 1, Message::NotAMnemonic)},
@@ -265,7 +265,7 @@ TEST(StatementFields, EndOfStatementCheck)
 {
     struct Case {
         std::string source;
-        int reports;   // "邪魔な文字がある" lines
+        int reports; // "邪魔な文字がある" lines
     } cases[] = {
         {" NOP ;comment\n", 0},
         {" NOP\t;comment\n", 0},
@@ -278,13 +278,13 @@ TEST(StatementFields, EndOfStatementCheck)
         {" NOP:\n", 1},
         {" NOP*\n", 1},
         {" NOP\x81\x40\n", 1},
-        {" NOP\r;\n", 1},          // the CR is dropped on reading
+        {" NOP\r;\n", 1}, // the CR is dropped on reading
         {" SPC 2\n", 0},
         {" NAM my program\n", 0},
         {" FAIL message\n", 0},
         {" TTL;\n", 1},
         {" LDA #1 ;c\n", 0},
-        {" LDA #1;c\n", 2},       // the expression reports the character too
+        {" LDA #1;c\n", 2}, // the expression reports the character too
     };
     for (const Case& c : cases) {
         Result r = assemble(c.source);
@@ -299,17 +299,17 @@ TEST(StatementFields, EndOfStatementCheck)
 TEST(StatementFields, SectionChecks)
 {
     Result csect = assemble(" CSECT\n NOP\n RMB 2\n FCB 1\n ENDSECT\n NOP\n");
-    EXPECT_EQ(csect.errorLines(), errorLine("test.asm", 2, Message::CsectOnlyRmb) +
-                                      errorLine("test.asm", 4, Message::CsectOnlyRmb));
-    EXPECT_EQ(hex(csect.file("test.o")), "12 01 12");   // assembled all the same
+    EXPECT_EQ(csect.errorLines(),
+              errorLine("test.asm", 2, Message::CsectOnlyRmb) + errorLine("test.asm", 4, Message::CsectOnlyRmb));
+    EXPECT_EQ(hex(csect.file("test.o")), "12 01 12"); // assembled all the same
 
     Result vsect = assemble(" VSECT\n FCB 1\n FDB 2\n FCC /A/\n FCS /B/\n RZB 1\n RMB 1\n NOP\n ENDSECT\n NOP\n");
     EXPECT_EQ(vsect.errorLines(), errorLine("test.asm", 8, Message::VsectBadInstruction));
     EXPECT_EQ(hex(vsect.file("test.o")), "01 00 02 41 C2 00 12 12");
 
     Result lower = assemble(" csect\n nop\n rmb 1\n endsect\n vsect\n lda #1\n fcb 2\n endsect\n");
-    EXPECT_EQ(lower.errorLines(), errorLine("test.asm", 2, Message::CsectOnlyRmb) +
-                                      errorLine("test.asm", 6, Message::VsectBadInstruction));
+    EXPECT_EQ(lower.errorLines(),
+              errorLine("test.asm", 2, Message::CsectOnlyRmb) + errorLine("test.asm", 6, Message::VsectBadInstruction));
 }
 
 // ---- totals -------------------------------------------------------------------------

@@ -36,7 +36,7 @@ TEST(DInstructions, BothCpuModes)
         {" ROLD", "10 49", "59 49"},
         {" RORD", "10 46", "46 56"},
         {" TSTD", "10 4D", "ED 7E"},
-        {" CLRD ,X", "10 4F", "4F 5F"},   // the operand field is not read
+        {" CLRD ,X", "10 4F", "4F 5F"}, // the operand field is not read
         // Immediate: the B half on the low byte first.
         {" ADCD #$1234", "10 89 12 34", "C9 34 89 12"},
         {" SBCD #-2", "10 82 FF FE", "C2 FE 82 FF"},
@@ -75,8 +75,8 @@ TEST(DInstructions, BothCpuModes)
         {" ORD $200,PC", "10 AA 8D 02 00", "EA 8D 02 01 AA 8D 02 00"},
         // PCR: each offset counted from the end of its own instruction.
         {" ORD *+10,PCR", "10 AA 8C 06", "EA 8C 08 AA 8C 04"},
-        {" ORG $100\n ORD $182,PCR", "10 AA 8C 7E", "EA 8D 00 7F AA 8C 7B"},    // long, then short
-        {" ORG $100\n ORD $84,PCR", "10 AA 8C 80", "EA 8C 82 AA 8D FF 7D"},     // short, then long
+        {" ORG $100\n ORD $182,PCR", "10 AA 8C 7E", "EA 8D 00 7F AA 8C 7B"}, // long, then short
+        {" ORG $100\n ORD $84,PCR", "10 AA 8C 80", "EA 8C 82 AA 8D FF 7D"},  // short, then long
         {" ORG $1000\n ORD $F38,PCR", "10 AA 8D FF 33", "EA 8D FF 35 AA 8D FF 30"},
         {" ORD L,PCR\nL EQU *", "10 AA 8D 00 00", "EA 8D 00 05 AA 8D 00 00"},
         // Direct (the 6809 pair needs the second byte in the page too) and extended.
@@ -132,7 +132,7 @@ TEST(Pseudo6309, ExpansionsAndQuadArithmetic)
 {
     struct Case {
         const char* source;
-        int line;   // the line of the pseudo-instruction
+        int line; // the line of the pseudo-instruction
         const char* object;
     };
     const Case cases[] = {
@@ -152,7 +152,7 @@ TEST(Pseudo6309, ExpansionsAndQuadArithmetic)
         {" INCQ", 1, "10 5C 26 02 10 4C"},
         {" DECQ", 1, "10 5D 26 02 10 4A 10 5A"},
         {" NEGQ", 1, "10 43 10 53 10 5C 26 02 10 4C"},
-        {" NEGW 123", 1, "10 53 10 5C"},   // the operand field is not read
+        {" NEGW 123", 1, "10 53 10 5C"}, // the operand field is not read
         // Immediate, through evalLong: the low word goes to the W half.
         {" ADDQ #1", 1, "10 8B 00 01 10 89 00 00"},
         {" ADDQ #$1234,$5678", 1, "10 8B 56 78 10 89 12 34"},
@@ -175,9 +175,9 @@ TEST(Pseudo6309, ExpansionsAndQuadArithmetic)
         {" SUBQ ,S+", 1, "10 A0 62 10 A2 E0"},
         {" SUBQ ,U++", 1, "10 A0 42 10 A2 C1"},
         {" SUBQ ,Y+++", 1, "10 A0 22 10 A2 A4 31 23"},
-        {" SUBQ ,U+++", 1, "10 A0 42 10 A2 C4 33 43"},    // LEAU
+        {" SUBQ ,U+++", 1, "10 A0 42 10 A2 C4 33 43"}, // LEAU
         {" SUBQ ,U++++", 1, "10 A0 42 10 A2 C4 33 44"},
-        {" SUBQ ,S+++", 1, "10 A0 62 10 A2 E4 32 63"},    // LEAS
+        {" SUBQ ,S+++", 1, "10 A0 62 10 A2 E4 32 63"}, // LEAS
         {" SUBQ ,S++++", 1, "10 A0 62 10 A2 E4 32 64"},
         // Offsets: the W half at offset + 2.
         {" ADDQ 0,X", 1, "10 AB 02 10 A9 84"},
@@ -194,8 +194,8 @@ TEST(Pseudo6309, ExpansionsAndQuadArithmetic)
         {" ADDQ 126,PC", 1, "10 AB 8D 00 80 10 A9 8C 7E"},
         // PCR, counted from the end of each instruction.
         {" ADDQ *+20,PCR", 1, "10 AB 8C 12 10 A9 8C 0C"},
-        {" ORG $200\n ADDQ $287,PCR", 2, "10 AB 8D 00 84 10 A9 8C 7E"},     // long, then short
-        {" ORG $100\n ADDQ $83,PCR", 2, "10 AB 8C 81 10 A9 8D FF 7A"},      // short, then long
+        {" ORG $200\n ADDQ $287,PCR", 2, "10 AB 8D 00 84 10 A9 8C 7E"}, // long, then short
+        {" ORG $100\n ADDQ $83,PCR", 2, "10 AB 8C 81 10 A9 8D FF 7A"},  // short, then long
         {" ORG $1000\n SUBQ $ED4,PCR", 2, "10 A0 8D FE D1 10 A2 8D FE CA"},
         {" ADDQ L,PCR\nL EQU *", 1, "10 AB 8D 00 07 10 A9 8D 00 00"},
         // Direct (both words in the page) and extended.
@@ -236,17 +236,15 @@ TEST(Pseudo6309, Listing)
     struct Case {
         const char* source;
         std::vector<std::string> options;
-        std::string lines;   // the listing of the last statement
+        std::string lines; // the listing of the last statement
     };
     const Case cases[] = {
         // Packed bytes: seven on the statement's line, then a continuation
         // line with the address of its first byte.
-        {" ORG $1000\n NEGQ\n", {},
-         listed("2    1000 10431053105C26", " NEGQ") + listed("     1007 02104C")},
+        {" ORG $1000\n NEGQ\n", {}, listed("2    1000 10431053105C26", " NEGQ") + listed("     1007 02104C")},
         {" ASRW\n", {}, listed("1    0000 103868E11056", " ASRW")},
         {" ADDQ #1\n", {}, listed("1    0000 108B 0001", " ADDQ #1") + listed("     0004 1089 0000")},
-        {" ADDQ ,X++++\n", {},
-         listed("1    0000 10AB 02 10A9", " ADDQ ,X++++") + listed("     0005 84 30 04")},
+        {" ADDQ ,X++++\n", {}, listed("1    0000 10AB 02 10A9", " ADDQ ,X++++") + listed("     0005 84 30 04")},
         {" NEGD\n", {}, listed("1    0000 1040", " NEGD")},
         {" NEGD\n", {"-8"}, listed("1    0000 40508200", " NEGD")},
         {" ORD $200,PC\n", {"-8"}, listed("1    0000 EA 8D 0201", " ORD $200,PC") + listed("     0004 AA 8D 0200")},

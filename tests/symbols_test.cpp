@@ -95,8 +95,9 @@ TEST(SymbolPrintout, TotalLabelsUnderVerbose)
 
 TEST(SymbolPrintout, AscendingByteOrderOfNames)
 {
-    Result r = assemble("_X EQU 1\na EQU 2\nZZ EQU 3\nAB EQU 4\nA EQU 5\n.D EQU 6\nA1 EQU 7\nA$ EQU 8\nA@ EQU 9\nA. EQU 10\n",
-                        {"-s", "-u"});
+    Result r =
+        assemble("_X EQU 1\na EQU 2\nZZ EQU 3\nAB EQU 4\nA EQU 5\n.D EQU 6\nA1 EQU 7\nA$ EQU 8\nA@ EQU 9\nA. EQU 10\n",
+                 {"-s", "-u"});
     std::vector<std::string> names;
     for (const SymbolRow& s : symbolRows(r.out))
         names.push_back(s.name);
@@ -114,29 +115,44 @@ TEST(SymbolScope, LabelsWithoutColonArePrivateToTheirFile)
     };
     std::vector<ScopeCase> cases = {
         // two private labels of one name, each seen from its own file
-        {{{"a.asm", "X EQU 1\n FDB X\n"}, {"b.asm", "X EQU 2\n FDB X\n"}}, "00 01 00 02", "", {{"X", 1, 1}, {"X", 3, 2}}},
+        {{{"a.asm", "X EQU 1\n FDB X\n"}, {"b.asm", "X EQU 2\n FDB X\n"}},
+         "00 01 00 02",
+         "",
+         {{"X", 1, 1}, {"X", 3, 2}}},
         // a global label is found by the second file's definition
         {{{"a.asm", "X: EQU 1\n FDB X\n"}, {"b.asm", "X EQU 2\n FDB X\n"}},
-         "00 01 00 02", errorLine("b.asm", 1, duplicate("X")), {{"X", 1, 2}}},
+         "00 01 00 02",
+         errorLine("b.asm", 1, duplicate("X")),
+         {{"X", 1, 2}}},
         {{{"a.asm", "X: EQU 5\n"}, {"b.asm", " FDB X\n"}}, "00 05", "", {{"X", 1, 5}}},
         // a private label is not seen from the next file: there it is a
         // placeholder with the address of the statement that referenced it
-        {{{"a.asm", "X EQU 5\n NOP\n"}, {"b.asm", " FDB X\n"}}, "12 00 00", errorLine("b.asm", 1, undefined("X")),
+        {{{"a.asm", "X EQU 5\n NOP\n"}, {"b.asm", " FDB X\n"}},
+         "12 00 00",
+         errorLine("b.asm", 1, undefined("X")),
          {{"X", 1, 5}, {"X", 32767, 1}}},
         // a global record of a name made after a private one: later files see
         // the global one, the first file still its own
         {{{"a.asm", "X EQU 1\n FDB X\n"}, {"b.asm", "X: EQU 2\n FDB X\n"}, {"c.asm", " FDB X\n"}},
-         "00 01 00 02 00 02", "", {{"X", 1, 1}, {"X", 3, 2}}},
+         "00 01 00 02 00 02",
+         "",
+         {{"X", 1, 1}, {"X", 3, 2}}},
         // three private records
-        {{{"a.asm", "X NOP\n"}, {"b.asm", " NOP\nX NOP\n"}, {"c.asm", "X NOP\n"}}, "12 12 12 12", "",
+        {{{"a.asm", "X NOP\n"}, {"b.asm", " NOP\nX NOP\n"}, {"c.asm", "X NOP\n"}},
+         "12 12 12 12",
+         "",
          {{"X", 1, 0}, {"X", 3, 2}, {"X", 4, 3}}},
         // a record of the first file made only in pass 2, after the second
         // file's: it sorts before it all the same
-        {{{"a.asm", " IF defined(F)\nX EQU 1\n ENDIF\nF EQU 0\n"}, {"b.asm", "X EQU 2\n FDB X\n"}}, "00 02", "",
+        {{{"a.asm", " IF defined(F)\nX EQU 1\n ENDIF\nF EQU 0\n"}, {"b.asm", "X EQU 2\n FDB X\n"}},
+         "00 02",
+         "",
          {{"F", 4, 0}, {"X", 2, 1}, {"X", 5, 2}}},
         // an include file belongs to the scope of the file that includes it
         {{{"a.asm", "X EQU 7\n INCLUDE inc.asm\n"}, {"b.asm", " INCLUDE inc.asm\n"}, {"inc.asm", " FDB X\n"}},
-         "00 07 00 00", errorLine("inc.asm", 1, undefined("X")), {{"X", 1, 7}, {"X", 32767, 2}}},
+         "00 07 00 00",
+         errorLine("inc.asm", 1, undefined("X")),
+         {{"X", 1, 7}, {"X", 32767, 2}}},
     };
     for (const ScopeCase& c : cases) {
         std::vector<std::pair<std::string, std::string>> files = c.files;
@@ -199,7 +215,8 @@ TEST(SymbolPlaceholders, ListedWithLine32767)
         {" ORG $100\n NOP\n LDA U\n", reports(3, {undefined("U")}), {{"U", 32767, 0x101}}},
         // or what EQU wrote through it in pass 1, when it was the last touched
         {"Y EQU U+5\n", reports(1, {undefined("U")}), {{"U", 32767, 5}, {"Y", 1, 5}}},
-        {" FDB U,U\n NOP\n FDB U\n", reports(1, {undefined("U"), undefined("U")}) + reports(3, {undefined("U")}),
+        {" FDB U,U\n NOP\n FDB U\n",
+         reports(1, {undefined("U"), undefined("U")}) + reports(3, {undefined("U")}),
          {{"U", 32767, 0}}},
         // a placeholder turns into the definition, with its line
         {"X EQU Y+1\nY EQU 5\n", "", {{"X", 1, 6}, {"Y", 2, 5}}},
@@ -269,9 +286,13 @@ TEST(SymbolNames, CaseFolding)
 
     // The last of -u, -n and -9 decides.
     const std::string source = "Loop EQU 1\n FDB LOOP\n";
-    for (const auto& [options, isFolded] : std::vector<std::pair<std::vector<std::string>, bool>>{
-             {{"-u"}, false}, {{"-u", "-n"}, true}, {{"-n", "-u"}, false}, {{"-u", "-9"}, true}, {{"-9", "-u"}, false},
-             {{"-u9"}, true}, {{"-9u"}, false}}) {
+    for (const auto& [options, isFolded] : std::vector<std::pair<std::vector<std::string>, bool>>{{{"-u"}, false},
+                                                                                                  {{"-u", "-n"}, true},
+                                                                                                  {{"-n", "-u"}, false},
+                                                                                                  {{"-u", "-9"}, true},
+                                                                                                  {{"-9", "-u"}, false},
+                                                                                                  {{"-u9"}, true},
+                                                                                                  {{"-9u"}, false}}) {
         Result r = assemble(source, options);
         EXPECT_EQ(r.errorLines(), isFolded ? "" : reports(2, {undefined("LOOP")})) << options[0];
     }
@@ -489,7 +510,7 @@ TEST(SymbolScope, OneNamePrivateToManyFilesThenGlobal)
     Result r = run(words, files);
     EXPECT_EQ(r.status, 0) << r.errorLines();
     EXPECT_EQ(hex(r.file("f1.o")), hex(object));
-    std::vector<std::pair<int, int>> rows;   // line, value
+    std::vector<std::pair<int, int>> rows; // line, value
     for (int k = 1; k <= 40; ++k)
         rows.push_back({2 * k - 1, k});
     rows.push_back({81, 999});

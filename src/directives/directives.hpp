@@ -11,13 +11,13 @@ enum SectionState : std::uint8_t { SectionNone = 0, SectionOrgData = 1, SectionC
 
 struct Sections {
     SectionState sectionState = SectionNone;
-    std::uint16_t dataCounter = 0;   // what RMB allocates from inside a section; '.' in OS-9 mode
+    std::uint16_t dataCounter = 0; // what RMB allocates from inside a section; '.' in OS-9 mode
     bool orgSeen = false;
     bool psectOpen = false;
 };
 
 struct Os9Module {
-    std::uint8_t moduleCrc[3] = {0xFF, 0xFF, 0xFF};   // most significant byte first
+    std::uint8_t moduleCrc[3] = {0xFF, 0xFF, 0xFF}; // most significant byte first
 };
 
 void updateModuleCrc(Assembler& as, std::uint8_t b);

@@ -56,7 +56,8 @@ void handleMod(Assembler& as)
     std::uint8_t attributes = static_cast<std::uint8_t>(evalExpression(as));
     emitDataByte(as, attributes);
     // The nine header bytes XOR to 0xFF.
-    unsigned parity = 0xFF ^ 0x87 ^ 0xCD ^ (size >> 8) ^ (size & 0xFF) ^ (name >> 8) ^ (name & 0xFF) ^ type ^ attributes;
+    unsigned parity =
+        0xFF ^ 0x87 ^ 0xCD ^ (size >> 8) ^ (size & 0xFF) ^ (name >> 8) ^ (name & 0xFF) ^ type ^ attributes;
     emitDataByte(as, parity & 0xFF);
     if (acceptChar(as, ',')) {
         emitDataWord(as, evalExpression(as));

@@ -32,7 +32,8 @@ void reportError(Assembler& as, const char* message)
         listing.puts(message);
         listing.put('\n');
     }
-    d.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName, static_cast<long long>(as.input.lineNumber), message);
+    d.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName, static_cast<long long>(as.input.lineNumber),
+                          message);
 }
 
 void reportError(Assembler& as, Message message)

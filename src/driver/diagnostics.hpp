@@ -16,8 +16,8 @@ struct ProgramExit {
 };
 
 struct Diagnostics {
-    std::uint64_t errorCount = 0;      // reports of the current pass
-    OutputStream errorFile;            // the -e file, opened at the first report of pass 2
+    std::uint64_t errorCount = 0; // reports of the current pass
+    OutputStream errorFile;       // the -e file, opened at the first report of pass 2
     OutputStream* errorStream = nullptr;
 };
 

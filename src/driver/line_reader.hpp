@@ -11,7 +11,7 @@ namespace as6x09 {
 
 class SourceFile {
 public:
-    bool open(Host& host, const char* path);   // false when the file cannot be opened
+    bool open(Host& host, const char* path); // false when the file cannot be opened
     void close();
     bool isOpen() const { return file_ != nullptr; }
 
@@ -29,8 +29,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
-    std::size_t nextSpecial_ = 0;   // where the next CR or 0x1A of the buffer is (length_ if none)
-    std::size_t endMark_ = 0;       // where the buffer's 0x1A is (length_ if none)
+    std::size_t nextSpecial_ = 0; // where the next CR or 0x1A of the buffer is (length_ if none)
+    std::size_t endMark_ = 0;     // where the buffer's 0x1A is (length_ if none)
     bool ended_ = false;
 };
 

@@ -8,11 +8,10 @@ namespace as6x09 {
 namespace {
 
 constexpr Message UsageLines[] = {
-    Message::UsageLine01, Message::UsageLine02, Message::UsageLine03, Message::UsageLine04,
-    Message::UsageLine05, Message::UsageLine06, Message::UsageLine07, Message::UsageLine08,
-    Message::UsageLine09, Message::UsageLine10, Message::UsageLine11, Message::UsageLine12,
-    Message::UsageLine13, Message::UsageLine14, Message::UsageLine15, Message::UsageLine16,
-    Message::UsageLine17,
+    Message::UsageLine01, Message::UsageLine02, Message::UsageLine03, Message::UsageLine04, Message::UsageLine05,
+    Message::UsageLine06, Message::UsageLine07, Message::UsageLine08, Message::UsageLine09, Message::UsageLine10,
+    Message::UsageLine11, Message::UsageLine12, Message::UsageLine13, Message::UsageLine14, Message::UsageLine15,
+    Message::UsageLine16, Message::UsageLine17,
 };
 
 constexpr std::size_t MaxIncludeDirectory = 116;
@@ -65,33 +64,18 @@ void parseOption(Assembler& as, const char* word)
             ++p;
         const char* argument = p;
         switch (toUpper(letter)) {
-        case '?':
-            printUsage(as);
+        case '?': printUsage(as);
         case '9':
             o.os9Mode = true;
             o.foldCase = true;
             continue;
-        case '8':
-            o.cpuMode = CpuMode::Mc6809;
-            continue;
-        case 'S':
-            o.printSymbols = true;
-            continue;
-        case 'V':
-            o.verbose = true;
-            continue;
-        case 'U':
-            o.foldCase = false;
-            continue;
-        case 'N':
-            o.foldCase = true;
-            continue;
-        case 'Q':
-            o.allowAddressGaps = true;
-            continue;
-        case 'R':
-            o.deferReservedZeros = true;
-            continue;
+        case '8': o.cpuMode = CpuMode::Mc6809; continue;
+        case 'S': o.printSymbols = true; continue;
+        case 'V': o.verbose = true; continue;
+        case 'U': o.foldCase = false; continue;
+        case 'N': o.foldCase = true; continue;
+        case 'Q': o.allowAddressGaps = true; continue;
+        case 'R': o.deferReservedZeros = true; continue;
         case 'Y':
             // Zero-filled: when conditionals make a later pass meet more long
             // branches than pass 1, it reads entries pass 1 never wrote; they
@@ -110,8 +94,7 @@ void parseOption(Assembler& as, const char* word)
                 o.moduleName[n] = '\0';
             }
             return;
-        case 'D':
-            return;
+        case 'D': return;
         case 'L':
             as.listing.listingLevel = 1;
             o.listingFileName = argument;
@@ -156,9 +139,7 @@ void parseOption(Assembler& as, const char* word)
             o.fbasicOutput = true;
             parseStartAndEnter(as, argument);
             return;
-        default:
-            as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter);
-            stopProgram(1);
+        default: as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter); stopProgram(1);
         }
     }
 }

@@ -16,19 +16,19 @@ enum class ErrorFileChoice { None, Named, Derived };
 
 struct Options {
     std::string programName;
-    std::vector<std::string> sourceNames;   // the words that name source files, in order
-    std::span<const std::string> words;     // every command-line word, the program's name first
+    std::vector<std::string> sourceNames; // the words that name source files, in order
+    std::span<const std::string> words;   // every command-line word, the program's name first
 
     ObjectFormat objectFormat = FormatNone;
-    std::string objectFileName;             // empty: derived from the first source name
-    std::string listingFileName;            // empty: the listing goes to the standard output
+    std::string objectFileName;  // empty: derived from the first source name
+    std::string listingFileName; // empty: the listing goes to the standard output
     ErrorFileChoice errorFile = ErrorFileChoice::None;
     std::string errorFileName;
     std::string includeDirectory = ".";
-    char moduleName[30] = {};               // the $modnam string, at most 29 bytes
+    char moduleName[30] = {}; // the $modnam string, at most 29 bytes
 
     bool foldCase = true;
-    bool os9Mode = false;                   // also switched on by MOD, and around EMOD
+    bool os9Mode = false; // also switched on by MOD, and around EMOD
     CpuMode cpuMode = CpuMode::Hd6309;
     bool printSymbols = false;
     bool verbose = false;

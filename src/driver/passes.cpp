@@ -35,8 +35,7 @@ void checkSection(Assembler& as)
         if (!is("RMB") && !is("ENDSECT") && !is("FDB") && !is("FCB") && !is("FCC") && !is("FCS") && !is("RZB"))
             reportError(as, Message::VsectBadInstruction);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -219,12 +218,14 @@ void runPass(Assembler& as)
 void printTotals(Assembler& as)
 {
     if (as.listing.listingLevel > 0) {
-        as.listing.stream->printf("\n    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
+        as.listing.stream->printf("\n    Total Errors %llu\n",
+                                  static_cast<unsigned long long>(as.diagnostics.errorCount));
         if (as.options.verbose)
             as.listing.stream->printf("    Total labels %u\n", as.symbols.labelCount);
     }
     OutputStream& err = as.standardError;
-    err.printf("\n    Obj_Size = $%04x(%d)\n", as.object.objectSize, static_cast<int>(static_cast<std::int16_t>(as.object.objectSize)));
+    err.printf("\n    Obj_Size = $%04x(%d)\n", as.object.objectSize,
+               static_cast<int>(static_cast<std::int16_t>(as.object.objectSize)));
     err.printf("    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
     if (as.options.verbose)
         err.printf("    Total labels %u\n", as.symbols.labelCount);

@@ -12,14 +12,14 @@ struct Assembler;
 
 // Values of currentPass.
 constexpr int Pass1 = 1;
-constexpr int PassOptimize = -1;      // pass 1.5, under -y
-constexpr int PassFcbPrepass = -2;    // records the lines the fcb text copies verbatim
+constexpr int PassOptimize = -1;   // pass 1.5, under -y
+constexpr int PassFcbPrepass = -2; // records the lines the fcb text copies verbatim
 constexpr int Pass2 = 2;
 
 enum StatementResult { StatementNothing, StatementDispatch, StatementEndOfFile };
 
 constexpr int MaxIncludeDepth = 16;
-constexpr int LineTextSize = 1000;    // at most 999 characters and a NUL
+constexpr int LineTextSize = 1000; // at most 999 characters and a NUL
 
 struct IncludeFrame {
     std::int64_t lineNumber;
@@ -28,18 +28,18 @@ struct IncludeFrame {
 
 struct PassState {
     int currentPass = 0;
-    std::int64_t lineSequence = 0;    // the line's number within the pass, over all files
-    std::uint32_t fileIndex = 0;      // 1-based number of the top-level file being read
+    std::int64_t lineSequence = 0; // the line's number within the pass, over all files
+    std::uint32_t fileIndex = 0;   // 1-based number of the top-level file being read
     bool endSeen = false;
 };
 
 struct SourceInput {
-    SourceFile files[MaxIncludeDepth + 1];   // [0] the top-level file, [d] include depth d
+    SourceFile files[MaxIncludeDepth + 1]; // [0] the top-level file, [d] include depth d
     IncludeFrame includeStack[MaxIncludeDepth];
     int includeDepth = 0;
     char currentFileName[128] = {};
-    std::int64_t lineNumber = 0;             // line last read from the current file
-    int lineLength = 0;                      // characters of the current line as read
+    std::int64_t lineNumber = 0; // line last read from the current file
+    int lineLength = 0;          // characters of the current line as read
     SourceFile& currentFile() { return files[includeDepth]; }
 };
 

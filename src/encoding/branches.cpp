@@ -6,8 +6,14 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
-inline bool fitsShort(std::int16_t offset) { return offset >= -128 && offset <= 127; }
+inline std::int16_t s16(unsigned v)
+{
+    return static_cast<std::int16_t>(v);
+}
+inline bool fitsShort(std::int16_t offset)
+{
+    return offset >= -128 && offset <= 127;
+}
 
 // LBRA becomes BRA, LBSR BSR; the conditional branches keep their opcode
 // without the prefix.
@@ -46,7 +52,7 @@ void handleLongBranch(Assembler& as)
         if (tracked(as))
             b.branchTable[b.branchIndex++] = address;
         if (as.options.objectFormat == FormatFcbText)
-            evalExpression(as);   // registers the labels it names, as every pass 1 does
+            evalExpression(as); // registers the labels it names, as every pass 1 does
         emitOpcode(as, RowSingle, ModeImmediate);
         emitOperandWord(as, 0);
         return;
@@ -93,8 +99,7 @@ void handleLongBranch(Assembler& as)
         emitOperandWord(as, static_cast<std::uint16_t>(evalExpression(as) - address - size));
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 

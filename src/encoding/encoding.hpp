@@ -16,16 +16,15 @@ constexpr std::uint16_t NoPendingImmediate = 0x200;
 
 using RegisterSet = std::uint16_t;
 namespace reg {
-constexpr RegisterSet CC = 0x0001, A = 0x0002, B = 0x0004, D = 0x0006, DP = 0x0008, X = 0x0010,
-                      Y = 0x0020, U = 0x0040, S = 0x0080, PC = 0x0100, PCR = 0x0200, E = 0x0400,
-                      F = 0x0800, W = 0x0C00, V = 0x1000, N = 0x2000;
+constexpr RegisterSet CC = 0x0001, A = 0x0002, B = 0x0004, D = 0x0006, DP = 0x0008, X = 0x0010, Y = 0x0020, U = 0x0040,
+                      S = 0x0080, PC = 0x0100, PCR = 0x0200, E = 0x0400, F = 0x0800, W = 0x0C00, V = 0x1000, N = 0x2000;
 } // namespace reg
 
 // The registers a context allows, by name: D is not A and B, W is not E and F.
 using RegisterList = std::uint32_t;
 namespace allow {
-constexpr RegisterSet Registers[16] = {reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U,
-                                       reg::S, reg::PC, reg::PCR, reg::E, reg::F, reg::W, reg::V, reg::N};
+constexpr RegisterSet Registers[16] = {reg::CC, reg::A,  reg::B,   reg::D, reg::DP, reg::X, reg::Y, reg::U,
+                                       reg::S,  reg::PC, reg::PCR, reg::E, reg::F,  reg::W, reg::V, reg::N};
 constexpr int indexOf(RegisterSet r)
 {
     for (int i = 0; i < 16; ++i)
@@ -33,8 +32,14 @@ constexpr int indexOf(RegisterSet r)
             return i;
     return -1;
 }
-constexpr RegisterList bit(RegisterSet r) { return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r); }
-template <class... R> constexpr RegisterList list(R... r) { return (bit(r) | ...); }
+constexpr RegisterList bit(RegisterSet r)
+{
+    return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r);
+}
+template <class... R> constexpr RegisterList list(R... r)
+{
+    return (bit(r) | ...);
+}
 
 constexpr RegisterList IndexXYUSW = list(reg::X, reg::Y, reg::U, reg::S, reg::W);
 constexpr RegisterList IndexXYUS = list(reg::X, reg::Y, reg::U, reg::S);
@@ -43,8 +48,8 @@ constexpr RegisterList EmulationOffsetIndex = list(reg::X, reg::Y, reg::U, reg::
 constexpr RegisterList Transfer = list(reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U, reg::S,
                                        reg::PC, reg::W, reg::E, reg::F, reg::V, reg::N);
 constexpr RegisterList Block = list(reg::D, reg::X, reg::Y, reg::U, reg::S);
-constexpr RegisterList Stack = list(reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U, reg::S,
-                                    reg::PC, reg::W);
+constexpr RegisterList Stack =
+    list(reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U, reg::S, reg::PC, reg::W);
 // The accumulator of an accumulator offset; a name outside it backs off silently.
 constexpr RegisterList ProbeMark = RegisterList{1} << 16;
 constexpr RegisterList AccumulatorProbe = list(reg::A, reg::B, reg::D, reg::E, reg::F, reg::W) | ProbeMark;
@@ -59,16 +64,16 @@ enum OperandModes : unsigned {
 };
 
 struct EncodingState {
-    std::uint16_t pendingImmediate = NoPendingImmediate;  // AIM family: the byte after the opcode
-    std::uint16_t directPage = 0;                         // the last SETDP of this pass
-    bool indirectOperand = false;                         // the operand began with '['
+    std::uint16_t pendingImmediate = NoPendingImmediate; // AIM family: the byte after the opcode
+    std::uint16_t directPage = 0;                        // the last SETDP of this pass
+    bool indirectOperand = false;                        // the operand began with '['
 };
 
 constexpr int BranchTableSize = 3000;
 constexpr std::uint16_t ShortenedMark = 0xFFFF;
 
 struct BranchState {
-    std::unique_ptr<std::uint16_t[]> branchTable;   // -y: per long branch, its address or ShortenedMark
+    std::unique_ptr<std::uint16_t[]> branchTable; // -y: per long branch, its address or ShortenedMark
     std::uint32_t branchIndex = 0;
     std::uint32_t branchesShortenedThisPass = 0;
     std::uint32_t optimizedBranchCount = 0;

@@ -5,10 +5,14 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
+inline std::int16_t s16(unsigned v)
+{
+    return static_cast<std::int16_t>(v);
+}
 
 // 6809 sequences for the one-operand D instructions, by base opcode - 0x40:
 // a count, then the bytes.
+// clang-format off
 constexpr std::uint8_t DEmulationTable[16][5] = {
     {4, 0x40, 0x50, 0x82, 0x00},   // 40 NEGD: NEGA; NEGB; SBCA #$00
     {0},                           // 41
@@ -27,9 +31,11 @@ constexpr std::uint8_t DEmulationTable[16][5] = {
     {0},                           // 4E
     {2, 0x4F, 0x5F},               // 4F CLRD: CLRA; CLRB
 };
+// clang-format on
 
 // The Q and W pseudo-instructions; each row of the mnemonic table names its
 // offset and length here.
+// clang-format off
 constexpr std::uint8_t ExpansionTable[72] = {
     0x10, 0xED, 0x7C, 0x00,                           // 00 TSTQ: STQ -4,S
     0x10, 0x4F, 0x10, 0x5F,                           // 04 CLRQ: CLRD; CLRW
@@ -46,6 +52,7 @@ constexpr std::uint8_t ExpansionTable[72] = {
     0x10, 0x5D, 0x26, 0x02, 0x10, 0x4A, 0x10, 0x5A,   // 36 DECQ: TSTW; BNE *+4; DECD; DECW
     0x10, 0x43, 0x10, 0x53, 0x10, 0x5C, 0x26, 0x02, 0x10, 0x4C,   // 3E NEGQ: COMD; COMW; INCW; BNE *+4; INCD
 };
+// clang-format on
 
 std::uint8_t base(const Assembler& as)
 {

@@ -6,6 +6,7 @@ namespace {
 
 // Offset added to the base opcode, by opcode row and addressing mode (for
 // the transfer row: by TFM form).
+// clang-format off
 constexpr std::int16_t OpcodeOffsetTable[4][4] = {
     //   immediate direct indexed extended
     {0x00, 0x00, 0x00, 0x00},   // RowSingle
@@ -13,6 +14,7 @@ constexpr std::int16_t OpcodeOffsetTable[4][4] = {
     {0x00, 0x10, 0x20, 0x30},   // RowRegister
     {0, 1, 2, 3},               // RowTransfer
 };
+// clang-format on
 
 } // namespace
 

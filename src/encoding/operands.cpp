@@ -43,11 +43,14 @@ std::uint8_t accumulatorModeCode(RegisterSet r)
     case reg::D: return 0x8B;
     case reg::E: return 0x87;
     case reg::F: return 0x8A;
-    default: return 0x8E;   // W
+    default: return 0x8E; // W
     }
 }
 
-inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+inline std::int16_t s16(std::uint16_t v)
+{
+    return static_cast<std::int16_t>(v);
+}
 
 // Whether the accumulator probe can find or report anything at p: only a
 // one-letter name can be an accumulator, and of the other one-letter names
@@ -57,7 +60,14 @@ bool mayNameAccumulator(const char* p)
     if (p[0] == '\0' || isLabelChar(p[1]))
         return false;
     switch (toUpper(p[0])) {
-    case 'A': case 'B': case 'D': case 'E': case 'F': case 'W': case 'V': case 'N': return true;
+    case 'A':
+    case 'B':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'W':
+    case 'V':
+    case 'N': return true;
     default: return false;
     }
 }
@@ -183,9 +193,7 @@ int registerCode(Assembler& as, RegisterList allowed)
     case reg::N: return 12;
     case reg::E: return 14;
     case reg::F: return 15;
-    default:
-        reportError(as, Message::BadRegister);
-        return -1;
+    default: reportError(as, Message::BadRegister); return -1;
     }
 }
 
@@ -202,8 +210,11 @@ std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, RegisterSet r
     bool indirect = as.encoding.indirectOperand;
     if (r == reg::W) {
         // W as the index register has one fixed postbyte per form.
-        unsigned fixed = modeCode == 0x84 ? 0x8F : modeCode == 0x89 ? 0xAF : modeCode == 0x81 ? 0xCF
-                       : modeCode == 0x83 ? 0xEF : modeCode;
+        unsigned fixed = modeCode == 0x84   ? 0x8F
+                         : modeCode == 0x89 ? 0xAF
+                         : modeCode == 0x81 ? 0xCF
+                         : modeCode == 0x83 ? 0xEF
+                                            : modeCode;
         return static_cast<std::uint8_t>(indirect ? fixed ^ 0x1F : fixed);
     }
     unsigned bits = r == reg::Y ? 0x20 : r == reg::U ? 0x40 : r == reg::S ? 0x60 : 0x00;
@@ -249,8 +260,8 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
             emitOperandByteNext(as, 0x9F);
             emitOperandWord(as, v);
         } else if ((modes & ModesDirect) &&
-                   (e.forceShortForm || (static_cast<std::uint16_t>(v - enc.directPage * 256) <= 0xFF &&
-                                         e.valueKnown && !e.forceLongForm))) {
+                   (e.forceShortForm || (static_cast<std::uint16_t>(v - enc.directPage * 256) <= 0xFF && e.valueKnown &&
+                                         !e.forceLongForm))) {
             emitOpcode(as, row, ModeDirect);
             emitOperandByte(as, v & 0xFF);
         } else if (modes & ModesExtended) {

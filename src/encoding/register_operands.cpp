@@ -106,9 +106,21 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
     emitOperandByte(as, mask);
 }
 
-void handlePshs(Assembler& as) { handleStackOp(as, false, false); }
-void handlePuls(Assembler& as) { handleStackOp(as, false, true); }
-void handlePshu(Assembler& as) { handleStackOp(as, true, false); }
-void handlePulu(Assembler& as) { handleStackOp(as, true, true); }
+void handlePshs(Assembler& as)
+{
+    handleStackOp(as, false, false);
+}
+void handlePuls(Assembler& as)
+{
+    handleStackOp(as, false, true);
+}
+void handlePshu(Assembler& as)
+{
+    handleStackOp(as, true, false);
+}
+void handlePulu(Assembler& as)
+{
+    handleStackOp(as, true, true);
+}
 
 } // namespace as6x09

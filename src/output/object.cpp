@@ -141,8 +141,7 @@ void writeRecord(Assembler& as)
             *p++ = "0123456789abcdef"[buffer.bytes[i] & 0x0F];
         }
         break;
-    case FormatNone:
-        return;
+    case FormatNone: return;
     }
     *p++ = '\n';
     out.write(line, static_cast<std::size_t>(p - line));

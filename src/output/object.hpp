@@ -13,13 +13,13 @@ struct Assembler;
 constexpr int VerbatimTableSize = 500;
 
 struct VerbatimLine {
-    std::int64_t line;        // lineSequence of the statement
-    std::uint8_t byteCount;   // low 8 bits of the object size it produced
+    std::int64_t line;      // lineSequence of the statement
+    std::uint8_t byteCount; // low 8 bits of the object size it produced
 };
 
 struct ObjectBuffer {
     std::uint8_t bytes[32];
-    int capacity = 32;        // 16 once -a has been given
+    int capacity = 32; // 16 once -a has been given
     int count = 0;
     std::uint16_t recordAddress = 0;
 };
@@ -28,17 +28,17 @@ struct ObjectOutput {
     std::uint16_t locationCounter = 0;
     std::uint16_t objectSize = 0;
     std::uint16_t previousObjectSize = 0;
-    std::uint16_t loadAddress = 0xFFFF;    // 0xFFFF: unset
+    std::uint16_t loadAddress = 0xFFFF; // 0xFFFF: unset
     std::uint16_t entryAddress = 0xFFFF;
     std::uint16_t pendingZeros = 0;
     ObjectBuffer objectBuffer;
     std::uint16_t recordChecksum = 0;
     OutputStream objectStream;
 
-    std::unique_ptr<VerbatimLine[]> verbatimTable;   // -a
+    std::unique_ptr<VerbatimLine[]> verbatimTable; // -a
     std::uint32_t verbatimIndex = 0;
-    std::uint32_t verbatimStored = 0;                // records the pre-pass stored
-    bool verbatimOverflow = false;                   // the pre-pass had more lines than records
+    std::uint32_t verbatimStored = 0; // records the pre-pass stored
+    bool verbatimOverflow = false;    // the pre-pass had more lines than records
 };
 
 std::uint8_t emitByte(Assembler& as, unsigned b);

@@ -17,10 +17,10 @@ public:
     OutputStream& operator=(const OutputStream&) = delete;
     ~OutputStream();
 
-    void attach(OutputFile& file, bool textMode);               // borrowed file
+    void attach(OutputFile& file, bool textMode);                 // borrowed file
     void attach(std::unique_ptr<OutputFile> file, bool textMode); // owned file
     bool isOpen() const { return file_ != nullptr; }
-    void close();   // flushes; releases an owned file
+    void close(); // flushes; releases an owned file
 
     void put(char c);
     void write(const char* data, std::size_t size);

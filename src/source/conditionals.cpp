@@ -18,20 +18,11 @@ void elseOf(Assembler& as)
     ConditionState& state = as.conditionals.condStack[as.conditionals.condDepth];
     switch (state) {
     case CondIfp1First:
-    case CondIfp1Later:
-        reportError(as, Message::ElseInIfp1);
-        break;
-    case CondTaking:
-        state = CondDone;
-        break;
-    case CondWaiting:
-        state = CondTaking;
-        break;
-    case CondDone:
-        break;
-    case CondNone:
-        reportError(as, Message::ElseWithoutIf);
-        break;
+    case CondIfp1Later: reportError(as, Message::ElseInIfp1); break;
+    case CondTaking: state = CondDone; break;
+    case CondWaiting: state = CondTaking; break;
+    case CondDone: break;
+    case CondNone: reportError(as, Message::ElseWithoutIf); break;
     }
 }
 

@@ -9,17 +9,25 @@ namespace as6x09 {
 struct Assembler;
 
 enum ConditionState : std::int8_t {
-    CondNone = 0,        // no open block (the top level)
-    CondTaking = 1,      // the current branch is assembled
-    CondWaiting = -1,    // skipping; a later ELSE or true ELSIF is taken
-    CondDone = -2,       // skipping; a branch has been taken already
-    CondIfp1First = 2,   // an IFP1 block in pass 1: assembled
-    CondIfp1Later = -3,  // an IFP1 block in any other pass: skipped
+    CondNone = 0,       // no open block (the top level)
+    CondTaking = 1,     // the current branch is assembled
+    CondWaiting = -1,   // skipping; a later ELSE or true ELSIF is taken
+    CondDone = -2,      // skipping; a branch has been taken already
+    CondIfp1First = 2,  // an IFP1 block in pass 1: assembled
+    CondIfp1Later = -3, // an IFP1 block in any other pass: skipped
 };
 
 enum class ConditionalKind : std::uint8_t {
-    Else = 1, Endif = 2, IfP1 = 3, IfNonZero = 4, IfZero = 5,
-    Elsif = 6, IfGe = 7, IfGt = 8, IfLe = 9, IfLt = 10,
+    Else = 1,
+    Endif = 2,
+    IfP1 = 3,
+    IfNonZero = 4,
+    IfZero = 5,
+    Elsif = 6,
+    IfGe = 7,
+    IfGt = 8,
+    IfLe = 9,
+    IfLt = 10,
 };
 
 constexpr int Ifp1TableSize = 101;

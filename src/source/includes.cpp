@@ -124,8 +124,6 @@ void handleOpt(Assembler& as)
     }
 }
 
-void handleIgnored(Assembler&)
-{
-}
+void handleIgnored(Assembler&) {}
 
 } // namespace as6x09

@@ -14,10 +14,14 @@ namespace as6x09 {
 namespace {
 
 constexpr std::uint8_t no = 0, yes = 1;
-constexpr std::uint8_t kind(ConditionalKind k) { return static_cast<std::uint8_t>(k); }
+constexpr std::uint8_t kind(ConditionalKind k)
+{
+    return static_cast<std::uint8_t>(k);
+}
 
 } // namespace
 
+// clang-format off
 const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
     // ---- 6809 instructions --------------------------------------------------
     //  mnemonic   page  opcode 6309 handler
@@ -312,5 +316,6 @@ const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
 
     {"",         0,    0,    no,  nullptr},
 };
+// clang-format on
 
 } // namespace as6x09

@@ -11,22 +11,22 @@ struct Assembler;
 using Handler = void (*)(Assembler&);
 
 struct MnemonicEntry {
-    const char* mnemonic;   // upper case, at most 8 characters; "" closes the table
-    std::uint8_t aux1;      // instructions: prefix page; conditionals: the ConditionalKind; ...
-    std::uint8_t aux2;      // instructions: base opcode; ...
-    std::uint8_t only6309;  // bit 0: the instruction exists only on the 6309
-    Handler handler;        // none for the conditional keywords
+    const char* mnemonic;  // upper case, at most 8 characters; "" closes the table
+    std::uint8_t aux1;     // instructions: prefix page; conditionals: the ConditionalKind; ...
+    std::uint8_t aux2;     // instructions: base opcode; ...
+    std::uint8_t only6309; // bit 0: the instruction exists only on the 6309
+    Handler handler;       // none for the conditional keywords
 };
 
 constexpr int MnemonicCount = 279;
 extern const MnemonicEntry MnemonicTable[MnemonicCount + 1];
 
 struct MnemonicIndex {
-    std::int16_t buckets[256];                 // head row of each chain, -1 when empty
-    std::int16_t hashNext[MnemonicCount + 1];  // next row of the same chain, -1 at the end
-    std::uint64_t keys[MnemonicCount + 1];     // each row's name packed into 8 bytes, for comparing
-    const MnemonicEntry* currentEntry = nullptr;  // the statement being dispatched
-    const MnemonicEntry* foundEntry = nullptr;    // the row the current line named, if any
+    std::int16_t buckets[256];                   // head row of each chain, -1 when empty
+    std::int16_t hashNext[MnemonicCount + 1];    // next row of the same chain, -1 at the end
+    std::uint64_t keys[MnemonicCount + 1];       // each row's name packed into 8 bytes, for comparing
+    const MnemonicEntry* currentEntry = nullptr; // the statement being dispatched
+    const MnemonicEntry* foundEntry = nullptr;   // the row the current line named, if any
     char mnemonicField[9] = {};
 };
 

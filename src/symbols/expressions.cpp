@@ -11,11 +11,29 @@ namespace {
 // otherwise hold enough of them to exhaust the stack.
 constexpr int MaxNesting = 200;
 
-enum class Op { LogicalOr, LogicalAnd, Or, Xor, And, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-                ShiftLeft, ShiftRight, Add, Subtract, Multiply, Divide, Remainder };
+enum class Op {
+    LogicalOr,
+    LogicalAnd,
+    Or,
+    Xor,
+    And,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    ShiftLeft,
+    ShiftRight,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Remainder
+};
 
 struct Operator {
-    int level;   // 1 (loosest) to 10 (tightest); 0: no operator here
+    int level; // 1 (loosest) to 10 (tightest); 0: no operator here
     Op op;
     int length;
 };
@@ -30,10 +48,12 @@ Operator operatorAt(const char* p)
     case '?': return {4, Op::Xor, 1};
     case '=': return p[1] == '=' ? Operator{6, Op::Equal, 2} : Operator{0, Op::Equal, 0};
     case '<':
-        if (p[1] == '<') return {8, Op::ShiftLeft, 2};
+        if (p[1] == '<')
+            return {8, Op::ShiftLeft, 2};
         return p[1] == '=' ? Operator{7, Op::LessEqual, 2} : Operator{7, Op::Less, 1};
     case '>':
-        if (p[1] == '>') return {8, Op::ShiftRight, 2};
+        if (p[1] == '>')
+            return {8, Op::ShiftRight, 2};
         return p[1] == '=' ? Operator{7, Op::GreaterEqual, 2} : Operator{7, Op::Greater, 1};
     case '+': return {9, Op::Add, 1};
     case '-': return {9, Op::Subtract, 1};
@@ -44,8 +64,14 @@ Operator operatorAt(const char* p)
     }
 }
 
-inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
-inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
+inline std::int16_t s16(std::uint16_t v)
+{
+    return static_cast<std::int16_t>(v);
+}
+inline std::uint16_t u16(long v)
+{
+    return static_cast<std::uint16_t>(v);
+}
 
 bool equalsIgnoringCase(const char* a, const char* b)
 {
@@ -166,9 +192,7 @@ private:
             while (*c_ == '0' || *c_ == '1')
                 value = u16(value * 2 + (*c_++ - '0'));
             return value;
-        case '$':
-            ++c_;
-            return hexDigits();
+        case '$': ++c_; return hexDigits();
         case '"': {
             ++c_;
             std::uint8_t high = constantByte();
@@ -187,9 +211,7 @@ private:
                 return as_.sections.dataCounter;
             }
             return name();
-        case '*':
-            ++c_;
-            return as_.listing.statementAddress;
+        case '*': ++c_; return as_.listing.statementAddress;
         case '!':
         case '~':
         case '^':
@@ -208,8 +230,7 @@ private:
             default: return u16(~value);
             }
         }
-        default:
-            break;
+        default: break;
         }
         if (isLabelStart(*c_))
             return name();

@@ -36,12 +36,12 @@ constexpr auto ClassTable = buildClasses();
 } // namespace
 
 const std::uint8_t Classes[256] = {
-#define ROW(i) ClassTable[i], ClassTable[i + 1], ClassTable[i + 2], ClassTable[i + 3], ClassTable[i + 4], \
-               ClassTable[i + 5], ClassTable[i + 6], ClassTable[i + 7]
-    ROW(0), ROW(8), ROW(16), ROW(24), ROW(32), ROW(40), ROW(48), ROW(56),
-    ROW(64), ROW(72), ROW(80), ROW(88), ROW(96), ROW(104), ROW(112), ROW(120),
-    ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
-    ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
+#define ROW(i)                                                                                                         \
+    ClassTable[i], ClassTable[i + 1], ClassTable[i + 2], ClassTable[i + 3], ClassTable[i + 4], ClassTable[i + 5],      \
+        ClassTable[i + 6], ClassTable[i + 7]
+    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),  ROW(64),  ROW(72),  ROW(80),
+    ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120), ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168),
+    ROW(176), ROW(184), ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
 #undef ROW
 };
 

@@ -81,7 +81,7 @@ Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol
     Symbol* r = headOf(name, hashName(name));
     *head = r;
     if (!r)
-        return nullptr;   // a new name
+        return nullptr; // a new name
     if (r->treeFlags & Indexed) {
         // The new record's parent in a search tree is its predecessor when
         // that has no greater subtree, else its successor.
@@ -174,7 +174,8 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
     for (const Slot& slot : slots_)
         if (slot.head != 0)
             names.push_back(record(slot.head - 1));
-    std::sort(names.begin(), names.end(), [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
     return names;
 }
 

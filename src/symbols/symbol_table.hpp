@@ -19,13 +19,13 @@ enum SymbolKind : std::uint8_t { KindUndefined = 0, KindFixed = 1, KindSet = 2 }
 constexpr std::int64_t PlaceholderLine = 32767;
 
 struct Symbol {
-    std::int64_t line;        // lineSequence of the first definition; 32767 for a placeholder
-    Symbol* greater;          // records of the same name that sort after this one
-    Symbol* less;             // ... and before it (by scope)
-    std::uint32_t scope;      // 0 global, else the fileIndex of the file it is private to
+    std::int64_t line;   // lineSequence of the first definition; 32767 for a placeholder
+    Symbol* greater;     // records of the same name that sort after this one
+    Symbol* less;        // ... and before it (by scope)
+    std::uint32_t scope; // 0 global, else the fileIndex of the file it is private to
     std::uint16_t value;
     SymbolKind kind;
-    std::uint8_t treeFlags;   // in the record heading a name: what its tree holds (SymbolTable)
+    std::uint8_t treeFlags; // in the record heading a name: what its tree holds (SymbolTable)
     char name[LabelNameSize];
 };
 
@@ -60,7 +60,7 @@ private:
     // heads its tree, so a probe reads a record only when the hash matches.
     struct Slot {
         std::uint32_t hash;
-        std::uint32_t head;   // 1 + the number of the record heading the name; 0 for a free slot
+        std::uint32_t head; // 1 + the number of the record heading the name; 0 for a free slot
     };
 
     // A name's tree that has only ever held private records is an ordinary
@@ -82,10 +82,10 @@ private:
 
     std::vector<std::unique_ptr<Symbol[]>> blocks_;
     int usedInBlock_ = 256;
-    std::uint32_t recordCount_ = 0;   // records handed out; record n is blocks_[n / 256][n % 256]
-    std::vector<Slot> slots_;         // open addressing, linear probing, at most 3/4 full
+    std::uint32_t recordCount_ = 0; // records handed out; record n is blocks_[n / 256][n % 256]
+    std::vector<Slot> slots_;       // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;
-    std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_;   // by the record heading the name
+    std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_; // by the record heading the name
 };
 
 template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)

@@ -22,8 +22,8 @@ struct Report {
 
 struct Case {
     std::string source;
-    std::string bytes;                  // the whole binary object
-    std::vector<Report> reports = {};   // in the order made
+    std::string bytes;                // the whole binary object
+    std::vector<Report> reports = {}; // in the order made
 };
 
 // "必要な' 'がない" with the expected character between the quotes.

@@ -14,8 +14,7 @@ namespace as6x09::test {
 inline const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
 
 // A message of the table with its printf arguments filled in, as written (CR LF).
-template <typename... Args>
-std::string printed(Message m, Args... args)
+template <typename... Args> std::string printed(Message m, Args... args)
 {
     char buffer[1024];
     std::string format = sjis(m);
@@ -29,8 +28,14 @@ inline std::string totals(const std::string& size, int errors)
     return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
 }
 
-inline std::string messageText(Message m) { return sjis(m); }
-inline const std::string& messageText(const std::string& text) { return text; }
+inline std::string messageText(Message m)
+{
+    return sjis(m);
+}
+inline const std::string& messageText(const std::string& text)
+{
+    return text;
+}
 
 // A report as it stands in the listing, above its line.
 template <typename M> std::string stars(const M& message)

@@ -106,7 +106,7 @@ Result run(const std::vector<std::string>& words, const std::map<std::string, st
 }
 
 Result assemble(const std::string& source, const std::vector<std::string>& options,
-             const std::map<std::string, std::string>& otherFiles)
+                const std::map<std::string, std::string>& otherFiles)
 {
     std::vector<std::string> words = options;
     bool hasFormat = false;

@@ -16,14 +16,14 @@ namespace as6x09::test {
 
 class MemoryHost : public Host {
 public:
-    std::map<std::string, std::string> files;   // what can be read, and what was written
-    std::set<std::string> directories;          // names that are directories
-    std::set<std::string> unwritable;           // names that cannot be created
-    std::set<std::string> unreadable;           // names that exist but cannot be read
-    std::vector<std::string> opened;            // every name opened for reading, in order
-    std::vector<std::string> created;           // every name opened for writing, in order
-    std::string out;                            // the standard output
-    std::string err;                            // the standard error
+    std::map<std::string, std::string> files; // what can be read, and what was written
+    std::set<std::string> directories;        // names that are directories
+    std::set<std::string> unwritable;         // names that cannot be created
+    std::set<std::string> unreadable;         // names that exist but cannot be read
+    std::vector<std::string> opened;          // every name opened for reading, in order
+    std::vector<std::string> created;         // every name opened for writing, in order
+    std::string out;                          // the standard output
+    std::string err;                          // the standard error
 
     std::unique_ptr<InputFile> openInput(const char* path) override;
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
@@ -55,7 +55,7 @@ Result run(const std::vector<std::string>& words, const std::map<std::string, st
 // Assembles one source (test.asm) with the options given; -o is added when
 // no object format is named, so that the object bytes are at hand.
 Result assemble(const std::string& source, const std::vector<std::string>& options = {},
-             const std::map<std::string, std::string>& otherFiles = {});
+                const std::map<std::string, std::string>& otherFiles = {});
 
 // The binary object of one source assembled with -o (and the options given).
 std::string objectOf(const std::string& source, const std::vector<std::string>& options = {});
