@@ -474,13 +474,20 @@ TEST(Options, FbasicStartAndEnterAddresses)
         std::string load;
         std::string entry;
     } cases[] = {
-        {"-k", "00 00", "00 00"},         {"-k100,200", "01 00", "02 00"}, {"-K100,200", "01 00", "02 00"},
-        {"-k=100,200", "01 00", "02 00"}, {"-k0,0", "00 00", "00 00"}, // 0 is unset: load becomes 0, entry the load
-                                                                       // address
-        {"-k100", "01 00", "01 00"},      {"-k100,0", "01 00", "01 00"},   {"-k,200", "00 00", "02 00"},
-        {"-kabCD", "AB CD", "AB CD"},     {"-k12345", "23 45", "23 45"}, // modulo 65536
+        {"-k", "00 00", "00 00"},
+        {"-k100,200", "01 00", "02 00"},
+        {"-K100,200", "01 00", "02 00"},
+        {"-k=100,200", "01 00", "02 00"},
+        {"-k0,0", "00 00", "00 00"}, // 0 is unset: load becomes 0, entry the load
+                                     // address
+        {"-k100", "01 00", "01 00"},
+        {"-k100,0", "01 00", "01 00"},
+        {"-k,200", "00 00", "02 00"},
+        {"-kabCD", "AB CD", "AB CD"},
+        {"-k12345", "23 45", "23 45"},    // modulo 65536
         {"-k100x,200", "01 00", "01 00"}, // no ',' right after the digits: no entry address
-        {"-k100,2g5", "01 00", "00 02"},  {"-kFFFF,1", "00 00", "00 01"}, // FFFF is the unset mark
+        {"-k100,2g5", "01 00", "00 02"},
+        {"-kFFFF,1", "00 00", "00 01"}, // FFFF is the unset mark
         {"-kz", "00 00", "00 00"},
     };
     for (const Case& c : cases) {
