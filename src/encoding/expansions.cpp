@@ -111,6 +111,25 @@ void emitHalfOffset(Assembler& as, RegisterSet r, std::uint16_t u, std::uint16_t
     }
 }
 
+// The offset form n,R of a pair of instructions: the first half works at
+// n + step, the second at n, and each is length bytes long in its short
+// PC-relative form.  emitOpcode(half) puts out each half's opcode.
+template <class EmitOpcode>
+void emitOffsetPair(Assembler& as, std::uint16_t v, unsigned step, unsigned length, EmitOpcode emitOpcode)
+{
+    RegisterSet r = parseRegister(as, allow::EmulationOffsetIndex);
+    if (r == 0)
+        return;
+    std::uint16_t u = static_cast<std::uint16_t>(v + step);
+    std::uint16_t next = static_cast<std::uint16_t>(as.listing.statementAddress + length);
+    for (int half = 0; half < 2; ++half) {
+        emitOpcode(half);
+        emitHalfOffset(as, r, u, next);
+        u = static_cast<std::uint16_t>(u - step);
+        next = static_cast<std::uint16_t>(next + length);
+    }
+}
+
 bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned limit)
 {
     const ExpressionState& e = as.expression;
@@ -148,17 +167,7 @@ void emulateDMemoryOp(Assembler& as)
     }
     std::uint16_t v = evalExpression(as);
     if (acceptChar(as, ',')) {
-        RegisterSet r = parseRegister(as, allow::EmulationOffsetIndex);
-        if (r == 0)
-            return;
-        std::uint16_t u = static_cast<std::uint16_t>(v + 1);
-        std::uint16_t next = static_cast<std::uint16_t>(as.listing.statementAddress + 3);
-        for (unsigned halfOffset : {0x60u, 0x20u}) {
-            emitDataByte(as, base(as) + halfOffset);
-            emitHalfOffset(as, r, u, next);
-            --u;
-            next = static_cast<std::uint16_t>(next + 3);
-        }
+        emitOffsetPair(as, v, 1, 3, [&](int half) { emitDataByte(as, base(as) + (half == 0 ? 0x60 : 0x20)); });
         return;
     }
     if (inDirectPage(as, v, 0xFE)) {
@@ -244,17 +253,7 @@ void handleQuadAddSub(Assembler& as)
     }
     std::uint16_t v = evalExpression(as);
     if (acceptChar(as, ',')) {
-        RegisterSet r = parseRegister(as, allow::EmulationOffsetIndex);
-        if (r == 0)
-            return;
-        std::uint16_t u = static_cast<std::uint16_t>(v + 2);
-        std::uint16_t next = static_cast<std::uint16_t>(as.listing.statementAddress + 4);
-        for (unsigned op : {wOp, dOp}) {
-            emitDataWord(as, op + 0x20);
-            emitHalfOffset(as, r, u, next);
-            u = static_cast<std::uint16_t>(u - 2);
-            next = static_cast<std::uint16_t>(next + 4);
-        }
+        emitOffsetPair(as, v, 2, 4, [&](int half) { emitDataWord(as, (half == 0 ? wOp : dOp) + 0x20); });
         return;
     }
     if (inDirectPage(as, v, 0xFD)) {
