@@ -57,7 +57,7 @@ bool scanLabel(Assembler& as, LabelName& buffer)
     for (; isLabelChar(*c); ++c)
         if (n < LabelNameSize - 1)
             buffer[n++] = fold ? toUpper(*c) : *c;
-    buffer[n] = '\0';
+    std::memset(buffer + n, 0, static_cast<std::size_t>(LabelBufferSize - n));
     bool colon = *c == ':';
     if (colon)
         ++c;

@@ -10,7 +10,10 @@ namespace as6x09 {
 struct Assembler;
 
 constexpr int LabelNameSize = 22; // 21 characters and a NUL
-using LabelName = char[LabelNameSize];
+// A name buffer: the name, then zeros up to its end, so that names can be
+// hashed and compared as three 64-bit words.
+constexpr int LabelBufferSize = 24;
+using LabelName = char[LabelBufferSize];
 
 struct Lexer {
     char* cursor = nullptr;

@@ -7,15 +7,23 @@
 
 namespace as6x09 {
 
-std::uint32_t SymbolTable::hashName(const char* name)
+std::uint32_t SymbolTable::hashName(const LabelName& name)
 {
-    std::uint32_t h = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
+    std::uint64_t w[3];
+    std::memcpy(w, name, sizeof w);
+    std::uint64_t h = w[0] * 0x9E3779B97F4A7C15u ^ w[1] * 0xC2B2AE3D27D4EB4Fu ^ w[2] * 0x165667B19E3779F9u;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9u;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
 }
 
-Symbol* SymbolTable::headOf(const char* name, std::uint32_t hash) const
+static bool sameName(const LabelName& a, const LabelName& b)
+{
+    return std::memcmp(a, b, sizeof(LabelName)) == 0;
+}
+
+Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
 {
     if (slots_.empty())
         return nullptr;
@@ -26,13 +34,13 @@ Symbol* SymbolTable::headOf(const char* name, std::uint32_t hash) const
             return nullptr;
         if (slot.hash == hash) {
             Symbol* head = record(slot.head - 1);
-            if (std::strcmp(head->name, name) == 0)
+            if (sameName(head->name, name))
                 return head;
         }
     }
 }
 
-void SymbolTable::prefetch(const char* name) const
+void SymbolTable::prefetch(const LabelName& name) const
 {
 #if defined(__GNUC__)
     if (!slots_.empty())
@@ -57,7 +65,7 @@ void SymbolTable::grow()
     slots_.swap(larger);
 }
 
-Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
+Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
 {
     if (name[0] == '\0')
         return nullptr;
@@ -75,7 +83,7 @@ Symbol* SymbolTable::find(const char* name, std::uint32_t fileIndex) const
     return nullptr;
 }
 
-Symbol** SymbolTable::findSlot(const char* name, std::uint32_t fileIndex, Symbol** found, Symbol** head)
+Symbol** SymbolTable::findSlot(const LabelName& name, std::uint32_t fileIndex, Symbol** found, Symbol** head)
 {
     *found = nullptr;
     Symbol* r = headOf(name, hashName(name));
@@ -184,7 +192,7 @@ void initSymbolTable(Assembler& as)
     as.symbols.lastLabel = nullptr;
 }
 
-void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
+void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global)
 {
     SymbolTable& table = as.symbols;
     // The empty name (left after a bad-name report) is never a label.
@@ -218,8 +226,7 @@ void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
     s->scope = global ? 0 : fileIndex;
     s->kind = kind;
     s->line = kind != KindUndefined ? line : PlaceholderLine;
-    std::strncpy(s->name, name, LabelNameSize - 1);
-    s->name[LabelNameSize - 1] = '\0';
+    std::memcpy(s->name, name, sizeof(LabelName));
     if (link) {
         table.attach(head, link, s);
     } else {
@@ -227,12 +234,12 @@ void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global)
     }
 }
 
-Symbol* findSymbol(Assembler& as, const char* name)
+Symbol* findSymbol(Assembler& as, const LabelName& name)
 {
     return as.symbols.find(name, as.pass.fileIndex);
 }
 
-Symbol* findDefinedSymbol(Assembler& as, const char* name)
+Symbol* findDefinedSymbol(Assembler& as, const LabelName& name)
 {
     Symbol* r = findSymbol(as, name);
     return r && r->kind != KindUndefined ? r : nullptr;

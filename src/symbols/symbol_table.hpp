@@ -26,7 +26,7 @@ struct Symbol {
     std::uint16_t value;
     SymbolKind kind;
     std::uint8_t treeFlags; // in the record heading a name: what its tree holds (SymbolTable)
-    char name[LabelNameSize];
+    LabelName name;           // zero-padded
 };
 
 // Labels are ordered by name bytes and, among equal names, by scope.  The
@@ -39,18 +39,18 @@ public:
     std::uint32_t labelCount = 0;
 
     // The record visible from file F, of any kind; nullptr when none.
-    Symbol* find(const char* name, std::uint32_t fileIndex) const;
+    Symbol* find(const LabelName& name, std::uint32_t fileIndex) const;
     // Walks as find does; answers the record found, or the link where a new
     // record of this name would hang (and sets *found to nullptr); *head is
     // the record heading the name, nullptr for a new name.
-    Symbol** findSlot(const char* name, std::uint32_t fileIndex, Symbol** found, Symbol** head);
+    Symbol** findSlot(const LabelName& name, std::uint32_t fileIndex, Symbol** found, Symbol** head);
     Symbol* newSymbol(Assembler& as);
     // Hangs the first record of a new name into the hash.
     void insertName(Symbol* s);
     // Hangs a further record of a name on the link findSlot answered.
     void attach(Symbol* head, Symbol** link, Symbol* s);
     // Starts loading the index slot of a name that is about to be looked up.
-    void prefetch(const char* name) const;
+    void prefetch(const LabelName& name) const;
 
     // Every record in print order: ascending name bytes, then the tree of each name.
     template <class Visit> void forEachInOrder(Visit&& visit) const;
@@ -72,9 +72,9 @@ private:
     static constexpr int LongTree = 32;
     using ScopeIndex = std::map<std::uint32_t, Symbol*>;
 
-    static std::uint32_t hashName(const char* name);
+    static std::uint32_t hashName(const LabelName& name);
     void indexTree(Symbol* head);
-    Symbol* headOf(const char* name, std::uint32_t hash) const;
+    Symbol* headOf(const LabelName& name, std::uint32_t hash) const;
     Symbol* record(std::uint32_t number) const { return &blocks_[number >> 8][number & 255]; }
     void grow();
     std::vector<Symbol*> sortedHeads() const;
@@ -106,9 +106,10 @@ template <class Visit> void SymbolTable::forEachInOrder(Visit&& visit) const
 }
 
 void initSymbolTable(Assembler& as);
-void defLabel(Assembler& as, const char* name, SymbolKind kind, bool global);
-Symbol* findSymbol(Assembler& as, const char* name);
-Symbol* findDefinedSymbol(Assembler& as, const char* name);
+// Names are buffers as scanLabel fills them.
+void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global);
+Symbol* findSymbol(Assembler& as, const LabelName& name);
+Symbol* findDefinedSymbol(Assembler& as, const LabelName& name);
 void printSymbolTable(Assembler& as);
 
 } // namespace as6x09
