@@ -25,6 +25,12 @@ static bool sameName(const LabelName& a, const LabelName& b)
 
 Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
 {
+    Slot& seen = recent_[hash & (RecentSize - 1)];
+    if (seen.head != 0 && seen.hash == hash) {
+        Symbol* head = record(seen.head - 1);
+        if (sameName(head->name, name))
+            return head;
+    }
     if (slots_.empty())
         return nullptr;
     std::size_t mask = slots_.size() - 1;
@@ -34,8 +40,10 @@ Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
             return nullptr;
         if (slot.hash == hash) {
             Symbol* head = record(slot.head - 1);
-            if (sameName(head->name, name))
+            if (sameName(head->name, name)) {
+                seen = slot;
                 return head;
+            }
         }
     }
 }

@@ -26,7 +26,7 @@ struct Symbol {
     std::uint16_t value;
     SymbolKind kind;
     std::uint8_t treeFlags; // in the record heading a name: what its tree holds (SymbolTable)
-    LabelName name;           // zero-padded
+    LabelName name;         // zero-padded
 };
 
 // Labels are ordered by name bytes and, among equal names, by scope.  The
@@ -86,6 +86,10 @@ private:
     std::vector<Slot> slots_;       // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;
     std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_; // by the record heading the name
+    // The heads found last, by hash: small enough to stay in cache, and never
+    // stale, since the head of a name never changes.
+    static constexpr std::size_t RecentSize = 4096;
+    mutable std::vector<Slot> recent_ = std::vector<Slot>(RecentSize, Slot{0, 0});
 };
 
 template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
