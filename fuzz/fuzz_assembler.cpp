@@ -106,10 +106,17 @@ std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint
     if (bit(b2, 1)) // an earlier format with a name, which a later one keeps
         w.push_back(bit(b2, 2) ? "-oout.bin" : "-f=out.s");
     switch (b0 & 3) {
-    case 1: w.push_back("-o"); break;
-    case 2: w.push_back("-f"); break;
-    case 3: w.push_back("-a"); break;
-    default: break;
+    case 1:
+        w.push_back("-o");
+        break;
+    case 2:
+        w.push_back("-f");
+        break;
+    case 3:
+        w.push_back("-a");
+        break;
+    default:
+        break;
     }
     if (bit(b0, 2)) {
         static const char* const addresses[] = {"-k100,200", "-k8000", "-k0,0", "-k=1234,ffff"};

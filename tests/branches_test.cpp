@@ -5,10 +5,7 @@
 namespace as6x09::test {
 namespace {
 
-std::string zeros(int n)
-{
-    return hex(std::string(static_cast<std::size_t>(n), '\0'));
-}
+std::string zeros(int n) { return hex(std::string(static_cast<std::size_t>(n), '\0')); }
 
 int passesOneAndAHalf(const Result& r)
 {
@@ -29,10 +26,7 @@ std::string reportsOf(const Result& r)
     return reports;
 }
 
-std::string optimizedTotal(int n)
-{
-    return "    Total Optimized Branch " + std::to_string(n) + "\r\n";
-}
+std::string optimizedTotal(int n) { return "    Total Optimized Branch " + std::to_string(n) + "\r\n"; }
 
 TEST(Branches, ShortBranchOffsetsAndReach)
 {

@@ -15,10 +15,7 @@ namespace {
 
 using Reports = std::vector<std::pair<int, std::string>>;
 
-std::string m(Message message)
-{
-    return sjis(message);
-}
+std::string m(Message message) { return sjis(message); }
 
 // One record of the -s table, as "%15s %4d %04x".
 std::string symbol(const std::string& name, int line, unsigned value)

@@ -36,10 +36,7 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
-std::string exampleSource(const Example& e)
-{
-    return readFile(fs::path(AS6X09_SOURCE_DIR) / "examples" / e.file);
-}
+std::string exampleSource(const Example& e) { return readFile(fs::path(AS6X09_SOURCE_DIR) / "examples" / e.file); }
 
 // Runs a shell command; answers its exit status and standard output.
 std::pair<int, std::string> shell(const std::string& command)
@@ -56,10 +53,7 @@ std::pair<int, std::string> shell(const std::string& command)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-bool haveSrecord()
-{
-    return shell("command -v srec_cat && command -v srec_info").first == 0;
-}
+bool haveSrecord() { return shell("command -v srec_cat && command -v srec_info").first == 0; }
 
 class ExampleFiles : public ::testing::Test {
 protected:

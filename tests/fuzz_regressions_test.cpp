@@ -16,10 +16,7 @@ struct Finding {
     std::string errors; // the error lines
 };
 
-void PrintTo(const Finding& f, std::ostream* os)
-{
-    *os << f.name;
-}
+void PrintTo(const Finding& f, std::ostream* os) { *os << f.name; }
 
 class FuzzRegression : public ::testing::TestWithParam<Finding> {};
 

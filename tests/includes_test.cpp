@@ -17,10 +17,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string reported(Message message)
-{
-    return "*** " + sjis(message) + "\r\n";
-}
+std::string reported(Message message) { return "*** " + sjis(message) + "\r\n"; }
 
 std::string cannotOpen(const std::string& name)
 {

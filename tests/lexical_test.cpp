@@ -91,10 +91,7 @@ TEST(Blanks, EveryBlankButTheLineFeed)
     EXPECT_EQ(sjisByte.errorLines(), errorLine("test.asm", 1, Message::BadMnemonicField));
 }
 
-TEST(Punctuation, OptionalCharactersInEitherCase)
-{
-    EXPECT_EQ(hex(objectOf(" LDA ,x\n LDA ,X\n")), "A6 84 A6 84");
-}
+TEST(Punctuation, OptionalCharactersInEitherCase) { EXPECT_EQ(hex(objectOf(" LDA ,x\n LDA ,X\n")), "A6 84 A6 84"); }
 
 TEST(Punctuation, MissingRequiredCharacterIsNamedInTheMessage)
 {

@@ -29,15 +29,9 @@ std::string reports(int line, const std::vector<std::string>& messages, const st
     return out;
 }
 
-std::string duplicate(const std::string& name)
-{
-    return withName(Message::DuplicateLabel, name);
-}
+std::string duplicate(const std::string& name) { return withName(Message::DuplicateLabel, name); }
 
-std::string undefined(const std::string& name)
-{
-    return withName(Message::UndefinedLabel, name);
-}
+std::string undefined(const std::string& name) { return withName(Message::UndefinedLabel, name); }
 
 TEST(SymbolPrintout, RowsOfThree)
 {

@@ -92,15 +92,9 @@ void handleFdb(Assembler& as)
     } while (acceptChar(as, ','));
 }
 
-void handleFcc(Assembler& as)
-{
-    handleStringData(as, false);
-}
+void handleFcc(Assembler& as) { handleStringData(as, false); }
 
-void handleFcs(Assembler& as)
-{
-    handleStringData(as, true);
-}
+void handleFcs(Assembler& as) { handleStringData(as, true); }
 
 void handleStringData(Assembler& as, bool markLast)
 {

@@ -63,15 +63,9 @@ void handleCsect(Assembler& as)
     listAddress(as, sections.dataCounter);
 }
 
-void handleVsect(Assembler& as)
-{
-    as.sections.sectionState = SectionVsect;
-}
+void handleVsect(Assembler& as) { as.sections.sectionState = SectionVsect; }
 
-void handlePsect(Assembler& as)
-{
-    as.sections.psectOpen = true;
-}
+void handlePsect(Assembler& as) { as.sections.psectOpen = true; }
 
 void handleEndsect(Assembler& as)
 {

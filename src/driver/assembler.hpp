@@ -54,9 +54,6 @@ struct Assembler {
     bool inPass2() const { return pass.currentPass == Pass2; }
 };
 
-inline bool listingActive(const Assembler& as)
-{
-    return as.inPass2() && as.listing.listingLevel > 0;
-}
+inline bool listingActive(const Assembler& as) { return as.inPass2() && as.listing.listingLevel > 0; }
 
 } // namespace as6x09

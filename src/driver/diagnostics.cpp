@@ -5,10 +5,7 @@
 
 namespace as6x09 {
 
-void stopProgram(int status)
-{
-    throw ProgramExit{status};
-}
+void stopProgram(int status) { throw ProgramExit{status}; }
 
 void reportError(Assembler& as, const char* message)
 {
@@ -36,10 +33,7 @@ void reportError(Assembler& as, const char* message)
                           message);
 }
 
-void reportError(Assembler& as, Message message)
-{
-    reportError(as, text(message));
-}
+void reportError(Assembler& as, Message message) { reportError(as, text(message)); }
 
 void reportErrorWithName(Assembler& as, Message message, const char* name)
 {

@@ -14,9 +14,6 @@ static_assert(sizeof ShiftJisTexts / sizeof ShiftJisTexts[0] == static_cast<int>
 
 } // namespace
 
-const char* text(Message message)
-{
-    return ShiftJisTexts[static_cast<int>(message)];
-}
+const char* text(Message message) { return ShiftJisTexts[static_cast<int>(message)]; }
 
 } // namespace as6x09

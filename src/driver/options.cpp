@@ -64,18 +64,33 @@ void parseOption(Assembler& as, const char* word)
             ++p;
         const char* argument = p;
         switch (toUpper(letter)) {
-        case '?': printUsage(as);
+        case '?':
+            printUsage(as);
         case '9':
             o.os9Mode = true;
             o.foldCase = true;
             continue;
-        case '8': o.cpuMode = CpuMode::Mc6809; continue;
-        case 'S': o.printSymbols = true; continue;
-        case 'V': o.verbose = true; continue;
-        case 'U': o.foldCase = false; continue;
-        case 'N': o.foldCase = true; continue;
-        case 'Q': o.allowAddressGaps = true; continue;
-        case 'R': o.deferReservedZeros = true; continue;
+        case '8':
+            o.cpuMode = CpuMode::Mc6809;
+            continue;
+        case 'S':
+            o.printSymbols = true;
+            continue;
+        case 'V':
+            o.verbose = true;
+            continue;
+        case 'U':
+            o.foldCase = false;
+            continue;
+        case 'N':
+            o.foldCase = true;
+            continue;
+        case 'Q':
+            o.allowAddressGaps = true;
+            continue;
+        case 'R':
+            o.deferReservedZeros = true;
+            continue;
         case 'Y':
             // Zero-filled: when conditionals make a later pass meet more long
             // branches than pass 1, it reads entries pass 1 never wrote; they
@@ -94,7 +109,8 @@ void parseOption(Assembler& as, const char* word)
                 o.moduleName[n] = '\0';
             }
             return;
-        case 'D': return;
+        case 'D':
+            return;
         case 'L':
             as.listing.listingLevel = 1;
             o.listingFileName = argument;
@@ -139,7 +155,9 @@ void parseOption(Assembler& as, const char* word)
             o.fbasicOutput = true;
             parseStartAndEnter(as, argument);
             return;
-        default: as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter); stopProgram(1);
+        default:
+            as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter);
+            stopProgram(1);
         }
     }
 }

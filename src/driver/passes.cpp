@@ -35,7 +35,8 @@ void checkSection(Assembler& as)
         if (!is("RMB") && !is("ENDSECT") && !is("FDB") && !is("FCB") && !is("FCC") && !is("FCS") && !is("RZB"))
             reportError(as, Message::VsectBadInstruction);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -6,14 +6,8 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v)
-{
-    return static_cast<std::int16_t>(v);
-}
-inline bool fitsShort(std::int16_t offset)
-{
-    return offset >= -128 && offset <= 127;
-}
+inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
+inline bool fitsShort(std::int16_t offset) { return offset >= -128 && offset <= 127; }
 
 // LBRA becomes BRA, LBSR BSR; the conditional branches keep their opcode
 // without the prefix.
@@ -22,10 +16,7 @@ std::uint8_t shortOpcode(const MnemonicEntry& entry)
     return entry.aux2 == 0x16 ? 0x20 : entry.aux2 == 0x17 ? 0x8D : entry.aux2;
 }
 
-bool tracked(const Assembler& as)
-{
-    return as.options.optimizeBranches && as.branches.branchIndex < BranchTableSize;
-}
+bool tracked(const Assembler& as) { return as.options.optimizeBranches && as.branches.branchIndex < BranchTableSize; }
 
 } // namespace
 
@@ -99,7 +90,8 @@ void handleLongBranch(Assembler& as)
         emitOperandWord(as, static_cast<std::uint16_t>(evalExpression(as) - address - size));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -32,14 +32,8 @@ constexpr int indexOf(RegisterSet r)
             return i;
     return -1;
 }
-constexpr RegisterList bit(RegisterSet r)
-{
-    return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r);
-}
-template <class... R> constexpr RegisterList list(R... r)
-{
-    return (bit(r) | ...);
-}
+constexpr RegisterList bit(RegisterSet r) { return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r); }
+template <class... R> constexpr RegisterList list(R... r) { return (bit(r) | ...); }
 
 constexpr RegisterList IndexXYUSW = list(reg::X, reg::Y, reg::U, reg::S, reg::W);
 constexpr RegisterList IndexXYUS = list(reg::X, reg::Y, reg::U, reg::S);

@@ -5,10 +5,7 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v)
-{
-    return static_cast<std::int16_t>(v);
-}
+inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
 
 // 6809 sequences for the one-operand D instructions, by base opcode - 0x40:
 // a count, then the bytes.
@@ -54,10 +51,7 @@ constexpr std::uint8_t ExpansionTable[72] = {
 };
 // clang-format on
 
-std::uint8_t base(const Assembler& as)
-{
-    return as.mnemonics.currentEntry->aux2;
-}
+std::uint8_t base(const Assembler& as) { return as.mnemonics.currentEntry->aux2; }
 
 void emitInstructionPair(Assembler& as, unsigned offset1, unsigned byte1, unsigned offset2, unsigned byte2)
 {

@@ -13,25 +13,13 @@ void handleWordRegisterOp(Assembler& as)
     parseOperand(as, RowRegister, ModesImmediateWord | ModesDirect | ModesIndexed | ModesExtended);
 }
 
-void handleStoreOp(Assembler& as)
-{
-    parseOperand(as, RowRegister, ModesDirect | ModesIndexed | ModesExtended);
-}
+void handleStoreOp(Assembler& as) { parseOperand(as, RowRegister, ModesDirect | ModesIndexed | ModesExtended); }
 
-void handleMemoryOp(Assembler& as)
-{
-    parseOperand(as, RowMemory, ModesDirect | ModesIndexed | ModesExtended);
-}
+void handleMemoryOp(Assembler& as) { parseOperand(as, RowMemory, ModesDirect | ModesIndexed | ModesExtended); }
 
-void handleLoadEffective(Assembler& as)
-{
-    parseOperand(as, RowSingle, ModesIndexed);
-}
+void handleLoadEffective(Assembler& as) { parseOperand(as, RowSingle, ModesIndexed); }
 
-void handleImmediateOnly(Assembler& as)
-{
-    parseOperand(as, RowSingle, ModesImmediateByte);
-}
+void handleImmediateOnly(Assembler& as) { parseOperand(as, RowSingle, ModesImmediateByte); }
 
 // LDQ: its 32-bit immediate form has the opcode CD, outside the row.
 void handleLdq(Assembler& as)

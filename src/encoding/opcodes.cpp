@@ -36,9 +36,6 @@ void emitOpcode(Assembler& as, OpcodeRow row, int mode)
         emitOperandByteNext(as, as.encoding.pendingImmediate & 0xFF);
 }
 
-void handleInherent(Assembler& as)
-{
-    emitOpcode(as, RowSingle, ModeImmediate);
-}
+void handleInherent(Assembler& as) { emitOpcode(as, RowSingle, ModeImmediate); }
 
 } // namespace as6x09

@@ -8,19 +8,32 @@ namespace {
 RegisterSet registerNamed(char c1)
 {
     switch (c1) {
-    case 'A': return reg::A;
-    case 'B': return reg::B;
-    case 'D': return reg::D;
-    case 'E': return reg::E;
-    case 'F': return reg::F;
-    case 'N': return reg::N;
-    case 'S': return reg::S;
-    case 'U': return reg::U;
-    case 'V': return reg::V;
-    case 'W': return reg::W;
-    case 'X': return reg::X;
-    case 'Y': return reg::Y;
-    default: return 0;
+    case 'A':
+        return reg::A;
+    case 'B':
+        return reg::B;
+    case 'D':
+        return reg::D;
+    case 'E':
+        return reg::E;
+    case 'F':
+        return reg::F;
+    case 'N':
+        return reg::N;
+    case 'S':
+        return reg::S;
+    case 'U':
+        return reg::U;
+    case 'V':
+        return reg::V;
+    case 'W':
+        return reg::W;
+    case 'X':
+        return reg::X;
+    case 'Y':
+        return reg::Y;
+    default:
+        return 0;
     }
 }
 
@@ -38,19 +51,22 @@ RegisterSet registerNamed(char c1, char c2)
 std::uint8_t accumulatorModeCode(RegisterSet r)
 {
     switch (r) {
-    case reg::A: return 0x86;
-    case reg::B: return 0x85;
-    case reg::D: return 0x8B;
-    case reg::E: return 0x87;
-    case reg::F: return 0x8A;
-    default: return 0x8E; // W
+    case reg::A:
+        return 0x86;
+    case reg::B:
+        return 0x85;
+    case reg::D:
+        return 0x8B;
+    case reg::E:
+        return 0x87;
+    case reg::F:
+        return 0x8A;
+    default:
+        return 0x8E; // W
     }
 }
 
-inline std::int16_t s16(std::uint16_t v)
-{
-    return static_cast<std::int16_t>(v);
-}
+inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 
 // Whether the accumulator probe can find or report anything at p: only a
 // one-letter name can be an accumulator, and of the other one-letter names
@@ -67,8 +83,10 @@ bool mayNameAccumulator(const char* p)
     case 'F':
     case 'W':
     case 'V':
-    case 'N': return true;
-    default: return false;
+    case 'N':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -178,22 +196,39 @@ RegisterSet parseRegister(Assembler& as, RegisterList allowed)
 int registerCode(Assembler& as, RegisterList allowed)
 {
     switch (parseRegister(as, allowed)) {
-    case reg::D: return 0;
-    case reg::X: return 1;
-    case reg::Y: return 2;
-    case reg::U: return 3;
-    case reg::S: return 4;
-    case reg::PC: return 5;
-    case reg::W: return 6;
-    case reg::V: return 7;
-    case reg::A: return 8;
-    case reg::B: return 9;
-    case reg::CC: return 10;
-    case reg::DP: return 11;
-    case reg::N: return 12;
-    case reg::E: return 14;
-    case reg::F: return 15;
-    default: reportError(as, Message::BadRegister); return -1;
+    case reg::D:
+        return 0;
+    case reg::X:
+        return 1;
+    case reg::Y:
+        return 2;
+    case reg::U:
+        return 3;
+    case reg::S:
+        return 4;
+    case reg::PC:
+        return 5;
+    case reg::W:
+        return 6;
+    case reg::V:
+        return 7;
+    case reg::A:
+        return 8;
+    case reg::B:
+        return 9;
+    case reg::CC:
+        return 10;
+    case reg::DP:
+        return 11;
+    case reg::N:
+        return 12;
+    case reg::E:
+        return 14;
+    case reg::F:
+        return 15;
+    default:
+        reportError(as, Message::BadRegister);
+        return -1;
     }
 }
 

@@ -64,13 +64,27 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
         RegisterSet r = parseRegister(as, allow::Stack);
         unsigned bit = 0;
         switch (r) {
-        case reg::CC: bit = 0x01; break;
-        case reg::A: bit = 0x02; break;
-        case reg::B: bit = 0x04; break;
-        case reg::D: bit = 0x06; break;
-        case reg::DP: bit = 0x08; break;
-        case reg::X: bit = 0x10; break;
-        case reg::Y: bit = 0x20; break;
+        case reg::CC:
+            bit = 0x01;
+            break;
+        case reg::A:
+            bit = 0x02;
+            break;
+        case reg::B:
+            bit = 0x04;
+            break;
+        case reg::D:
+            bit = 0x06;
+            break;
+        case reg::DP:
+            bit = 0x08;
+            break;
+        case reg::X:
+            bit = 0x10;
+            break;
+        case reg::Y:
+            bit = 0x20;
+            break;
         case reg::U:
             if (onUStack)
                 reportError(as, Message::UStackListsU);
@@ -81,9 +95,14 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
                 reportError(as, Message::SStackListsS);
             bit = 0x40;
             break;
-        case reg::PC: bit = 0x80; break;
-        case reg::W: bit = WMarker; break;
-        default: break;
+        case reg::PC:
+            bit = 0x80;
+            break;
+        case reg::W:
+            bit = WMarker;
+            break;
+        default:
+            break;
         }
         if (bit & mask)
             reportError(as, Message::RegisterTwice);
@@ -106,21 +125,9 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
     emitOperandByte(as, mask);
 }
 
-void handlePshs(Assembler& as)
-{
-    handleStackOp(as, false, false);
-}
-void handlePuls(Assembler& as)
-{
-    handleStackOp(as, false, true);
-}
-void handlePshu(Assembler& as)
-{
-    handleStackOp(as, true, false);
-}
-void handlePulu(Assembler& as)
-{
-    handleStackOp(as, true, true);
-}
+void handlePshs(Assembler& as) { handleStackOp(as, false, false); }
+void handlePuls(Assembler& as) { handleStackOp(as, false, true); }
+void handlePshu(Assembler& as) { handleStackOp(as, true, false); }
+void handlePulu(Assembler& as) { handleStackOp(as, true, true); }
 
 } // namespace as6x09

@@ -111,10 +111,7 @@ void listWord(Assembler& as, unsigned w, int column)
     putDigits(as, digits, 4, column);
 }
 
-void listAddress(Assembler& as, unsigned a)
-{
-    listWord(as, a, 5);
-}
+void listAddress(Assembler& as, unsigned a) { listWord(as, a, 5); }
 
 void clearListingAddress(Assembler& as)
 {
@@ -122,10 +119,7 @@ void clearListingAddress(Assembler& as)
         std::memset(as.listing.line + 5, ' ', 4);
 }
 
-void setListingChar(Assembler& as, char ch, int column)
-{
-    as.listing.line[column] = ch;
-}
+void setListingChar(Assembler& as, char ch, int column) { as.listing.line[column] = ch; }
 
 void emitOperandByte(Assembler& as, unsigned b)
 {
@@ -161,19 +155,10 @@ static void emitDataItem(Assembler& as, unsigned value, bool word, int limit, in
     as.listing.dataColumn += step;
 }
 
-void emitDataByte(Assembler& as, unsigned b)
-{
-    emitDataItem(as, b, false, 20, 3);
-}
+void emitDataByte(Assembler& as, unsigned b) { emitDataItem(as, b, false, 20, 3); }
 
-void emitPackedByte(Assembler& as, unsigned b)
-{
-    emitDataItem(as, b, false, 23, 2);
-}
+void emitPackedByte(Assembler& as, unsigned b) { emitDataItem(as, b, false, 23, 2); }
 
-void emitDataWord(Assembler& as, unsigned w)
-{
-    emitDataItem(as, w, true, 18, 5);
-}
+void emitDataWord(Assembler& as, unsigned w) { emitDataItem(as, w, true, 18, 5); }
 
 } // namespace as6x09

@@ -6,10 +6,7 @@
 
 namespace as6x09 {
 
-char hexDigit(unsigned v)
-{
-    return "0123456789ABCDEF"[v & 0x0F];
-}
+char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
 
 std::uint8_t emitByte(Assembler& as, unsigned b)
 {
@@ -141,7 +138,8 @@ void writeRecord(Assembler& as)
             *p++ = "0123456789abcdef"[buffer.bytes[i] & 0x0F];
         }
         break;
-    case FormatNone: return;
+    case FormatNone:
+        return;
     }
     *p++ = '\n';
     out.write(line, static_cast<std::size_t>(p - line));

@@ -7,10 +7,7 @@
 
 namespace as6x09 {
 
-OutputStream::~OutputStream()
-{
-    close();
-}
+OutputStream::~OutputStream() { close(); }
 
 void OutputStream::attach(OutputFile& file, bool textMode)
 {
@@ -56,10 +53,7 @@ void OutputStream::writeRaw(const char* data, std::size_t size)
     length_ += size;
 }
 
-void OutputStream::put(char c)
-{
-    write(&c, 1);
-}
+void OutputStream::put(char c) { write(&c, 1); }
 
 void OutputStream::write(const char* data, std::size_t size)
 {
@@ -80,10 +74,7 @@ void OutputStream::write(const char* data, std::size_t size)
     }
 }
 
-void OutputStream::puts(const char* text)
-{
-    write(text, std::strlen(text));
-}
+void OutputStream::puts(const char* text) { write(text, std::strlen(text)); }
 
 void OutputStream::printf(const char* format, ...)
 {

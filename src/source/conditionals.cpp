@@ -18,11 +18,20 @@ void elseOf(Assembler& as)
     ConditionState& state = as.conditionals.condStack[as.conditionals.condDepth];
     switch (state) {
     case CondIfp1First:
-    case CondIfp1Later: reportError(as, Message::ElseInIfp1); break;
-    case CondTaking: state = CondDone; break;
-    case CondWaiting: state = CondTaking; break;
-    case CondDone: break;
-    case CondNone: reportError(as, Message::ElseWithoutIf); break;
+    case CondIfp1Later:
+        reportError(as, Message::ElseInIfp1);
+        break;
+    case CondTaking:
+        state = CondDone;
+        break;
+    case CondWaiting:
+        state = CondTaking;
+        break;
+    case CondDone:
+        break;
+    case CondNone:
+        reportError(as, Message::ElseWithoutIf);
+        break;
     }
 }
 
@@ -59,21 +68,39 @@ void doConditional(Assembler& as, ConditionalKind kind)
         value = static_cast<std::int16_t>(evalConstant(as));
     }
     switch (kind) {
-    case ConditionalKind::IfNonZero: openBlock(c, value != 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfZero: openBlock(c, value == 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfGe: openBlock(c, value >= 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfGt: openBlock(c, value > 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfLe: openBlock(c, value <= 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfLt: openBlock(c, value < 0 ? CondTaking : CondWaiting); break;
-    case ConditionalKind::IfP1: openBlock(c, as.pass.currentPass == Pass1 ? CondIfp1First : CondIfp1Later); break;
-    case ConditionalKind::Else: elseOf(as); break;
+    case ConditionalKind::IfNonZero:
+        openBlock(c, value != 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfZero:
+        openBlock(c, value == 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfGe:
+        openBlock(c, value >= 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfGt:
+        openBlock(c, value > 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfLe:
+        openBlock(c, value <= 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfLt:
+        openBlock(c, value < 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfP1:
+        openBlock(c, as.pass.currentPass == Pass1 ? CondIfp1First : CondIfp1Later);
+        break;
+    case ConditionalKind::Else:
+        elseOf(as);
+        break;
     case ConditionalKind::Elsif:
         if (c.current() == CondWaiting)
             c.condStack[c.condDepth] = value != 0 ? CondTaking : CondWaiting;
         else
             elseOf(as);
         break;
-    case ConditionalKind::Endif: endBlock(as); break;
+    case ConditionalKind::Endif:
+        endBlock(as);
+        break;
     }
 }
 

@@ -14,10 +14,7 @@ namespace as6x09 {
 namespace {
 
 constexpr std::uint8_t no = 0, yes = 1;
-constexpr std::uint8_t kind(ConditionalKind k)
-{
-    return static_cast<std::uint8_t>(k);
-}
+constexpr std::uint8_t kind(ConditionalKind k) { return static_cast<std::uint8_t>(k); }
 
 } // namespace
 

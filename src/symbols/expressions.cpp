@@ -41,12 +41,17 @@ struct Operator {
 Operator operatorAt(const char* p)
 {
     switch (p[0]) {
-    case '|': return p[1] == '|' ? Operator{1, Op::LogicalOr, 2} : Operator{3, Op::Or, 1};
-    case '&': return p[1] == '&' ? Operator{2, Op::LogicalAnd, 2} : Operator{5, Op::And, 1};
-    case '!': return p[1] == '=' ? Operator{6, Op::NotEqual, 2} : Operator{3, Op::Or, 1};
+    case '|':
+        return p[1] == '|' ? Operator{1, Op::LogicalOr, 2} : Operator{3, Op::Or, 1};
+    case '&':
+        return p[1] == '&' ? Operator{2, Op::LogicalAnd, 2} : Operator{5, Op::And, 1};
+    case '!':
+        return p[1] == '=' ? Operator{6, Op::NotEqual, 2} : Operator{3, Op::Or, 1};
     case '^':
-    case '?': return {4, Op::Xor, 1};
-    case '=': return p[1] == '=' ? Operator{6, Op::Equal, 2} : Operator{0, Op::Equal, 0};
+    case '?':
+        return {4, Op::Xor, 1};
+    case '=':
+        return p[1] == '=' ? Operator{6, Op::Equal, 2} : Operator{0, Op::Equal, 0};
     case '<':
         if (p[1] == '<')
             return {8, Op::ShiftLeft, 2};
@@ -55,23 +60,23 @@ Operator operatorAt(const char* p)
         if (p[1] == '>')
             return {8, Op::ShiftRight, 2};
         return p[1] == '=' ? Operator{7, Op::GreaterEqual, 2} : Operator{7, Op::Greater, 1};
-    case '+': return {9, Op::Add, 1};
-    case '-': return {9, Op::Subtract, 1};
-    case '*': return {10, Op::Multiply, 1};
-    case '/': return {10, Op::Divide, 1};
-    case '%': return {10, Op::Remainder, 1};
-    default: return {0, Op::Add, 0};
+    case '+':
+        return {9, Op::Add, 1};
+    case '-':
+        return {9, Op::Subtract, 1};
+    case '*':
+        return {10, Op::Multiply, 1};
+    case '/':
+        return {10, Op::Divide, 1};
+    case '%':
+        return {10, Op::Remainder, 1};
+    default:
+        return {0, Op::Add, 0};
     }
 }
 
-inline std::int16_t s16(std::uint16_t v)
-{
-    return static_cast<std::int16_t>(v);
-}
-inline std::uint16_t u16(long v)
-{
-    return static_cast<std::uint16_t>(v);
-}
+inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
 
 bool equalsIgnoringCase(const char* a, const char* b)
 {
@@ -123,24 +128,40 @@ private:
     std::uint16_t apply(Op op, std::uint16_t a, std::uint16_t b)
     {
         switch (op) {
-        case Op::LogicalOr: return (a != 0 || b != 0) ? 1 : 0;
-        case Op::LogicalAnd: return (a != 0 && b != 0) ? 1 : 0;
-        case Op::Or: return a | b;
-        case Op::Xor: return a ^ b;
-        case Op::And: return a & b;
-        case Op::Equal: return a == b;
-        case Op::NotEqual: return a != b;
-        case Op::Less: return s16(a) < s16(b);
-        case Op::LessEqual: return s16(a) <= s16(b);
-        case Op::Greater: return s16(a) > s16(b);
-        case Op::GreaterEqual: return s16(a) >= s16(b);
+        case Op::LogicalOr:
+            return (a != 0 || b != 0) ? 1 : 0;
+        case Op::LogicalAnd:
+            return (a != 0 && b != 0) ? 1 : 0;
+        case Op::Or:
+            return a | b;
+        case Op::Xor:
+            return a ^ b;
+        case Op::And:
+            return a & b;
+        case Op::Equal:
+            return a == b;
+        case Op::NotEqual:
+            return a != b;
+        case Op::Less:
+            return s16(a) < s16(b);
+        case Op::LessEqual:
+            return s16(a) <= s16(b);
+        case Op::Greater:
+            return s16(a) > s16(b);
+        case Op::GreaterEqual:
+            return s16(a) >= s16(b);
         // The count is read as unsigned: 16 and more (negative counts too)
         // shift every bit out.
-        case Op::ShiftLeft: return b >= 16 ? 0 : u16(a << b);
-        case Op::ShiftRight: return b >= 16 ? u16(s16(a) < 0 ? -1 : 0) : u16(s16(a) >> b);
-        case Op::Add: return u16(a + b);
-        case Op::Subtract: return u16(a - b);
-        case Op::Multiply: return u16(static_cast<unsigned long>(a) * b);
+        case Op::ShiftLeft:
+            return b >= 16 ? 0 : u16(a << b);
+        case Op::ShiftRight:
+            return b >= 16 ? u16(s16(a) < 0 ? -1 : 0) : u16(s16(a) >> b);
+        case Op::Add:
+            return u16(a + b);
+        case Op::Subtract:
+            return u16(a - b);
+        case Op::Multiply:
+            return u16(static_cast<unsigned long>(a) * b);
         case Op::Divide:
         case Op::Remainder: {
             long divisor = s16(b);
@@ -192,7 +213,9 @@ private:
             while (*c_ == '0' || *c_ == '1')
                 value = u16(value * 2 + (*c_++ - '0'));
             return value;
-        case '$': ++c_; return hexDigits();
+        case '$':
+            ++c_;
+            return hexDigits();
         case '"': {
             ++c_;
             std::uint8_t high = constantByte();
@@ -211,7 +234,9 @@ private:
                 return as_.sections.dataCounter;
             }
             return name();
-        case '*': ++c_; return as_.listing.statementAddress;
+        case '*':
+            ++c_;
+            return as_.listing.statementAddress;
         case '!':
         case '~':
         case '^':
@@ -224,13 +249,18 @@ private:
             value = primary();
             --state_.depth;
             switch (prefix) {
-            case '!': return value == 0 ? 1 : 0;
-            case '-': return u16(-value);
-            case '+': return value;
-            default: return u16(~value);
+            case '!':
+                return value == 0 ? 1 : 0;
+            case '-':
+                return u16(-value);
+            case '+':
+                return value;
+            default:
+                return u16(~value);
             }
         }
-        default: break;
+        default:
+            break;
         }
         if (isLabelStart(*c_))
             return name();

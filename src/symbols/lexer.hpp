@@ -22,54 +22,21 @@ struct Lexer {
 namespace chars {
 enum : std::uint8_t { Letter = 1, Digit = 2, Hex = 4, Blank = 8, LabelStart = 16, LabelChar = 32, MnemonicChar = 64 };
 extern const std::uint8_t Classes[256];
-inline bool has(char c, std::uint8_t cls)
-{
-    return (Classes[static_cast<unsigned char>(c)] & cls) != 0;
-}
+inline bool has(char c, std::uint8_t cls) { return (Classes[static_cast<unsigned char>(c)] & cls) != 0; }
 } // namespace chars
 
-inline bool isLetter(char c)
-{
-    return chars::has(c, chars::Letter);
-}
-inline bool isDigit(char c)
-{
-    return chars::has(c, chars::Digit);
-}
-inline bool isHexDigit(char c)
-{
-    return chars::has(c, chars::Hex);
-}
+inline bool isLetter(char c) { return chars::has(c, chars::Letter); }
+inline bool isDigit(char c) { return chars::has(c, chars::Digit); }
+inline bool isHexDigit(char c) { return chars::has(c, chars::Hex); }
 // Blank as the statement checks see it: HT, VT, FF, CR and space (not the line feed).
-inline bool isBlank(char c)
-{
-    return chars::has(c, chars::Blank);
-}
-inline bool isLabelStart(char c)
-{
-    return chars::has(c, chars::LabelStart);
-}
-inline bool isLabelChar(char c)
-{
-    return chars::has(c, chars::LabelChar);
-}
-inline bool isMnemonicChar(char c)
-{
-    return chars::has(c, chars::MnemonicChar);
-}
-inline char toUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
+inline bool isBlank(char c) { return chars::has(c, chars::Blank); }
+inline bool isLabelStart(char c) { return chars::has(c, chars::LabelStart); }
+inline bool isLabelChar(char c) { return chars::has(c, chars::LabelChar); }
+inline bool isMnemonicChar(char c) { return chars::has(c, chars::MnemonicChar); }
+inline char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // The end of the line's text: its line feed, or the NUL of a line without one.
-inline bool atTextEnd(char c)
-{
-    return c == '\n' || c == '\0';
-}
-inline bool isShiftJisLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+inline bool atTextEnd(char c) { return c == '\n' || c == '\0'; }
+inline bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 bool scanLabel(Assembler& as, LabelName& buffer);
 void skipBlanks(Assembler& as);

@@ -18,10 +18,7 @@ std::uint32_t SymbolTable::hashName(const LabelName& name)
     return static_cast<std::uint32_t>(h);
 }
 
-static bool sameName(const LabelName& a, const LabelName& b)
-{
-    return std::memcmp(a, b, sizeof(LabelName)) == 0;
-}
+static bool sameName(const LabelName& a, const LabelName& b) { return std::memcmp(a, b, sizeof(LabelName)) == 0; }
 
 Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
 {
@@ -195,10 +192,7 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
     return names;
 }
 
-void initSymbolTable(Assembler& as)
-{
-    as.symbols.lastLabel = nullptr;
-}
+void initSymbolTable(Assembler& as) { as.symbols.lastLabel = nullptr; }
 
 void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global)
 {
@@ -242,10 +236,7 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     }
 }
 
-Symbol* findSymbol(Assembler& as, const LabelName& name)
-{
-    return as.symbols.find(name, as.pass.fileIndex);
-}
+Symbol* findSymbol(Assembler& as, const LabelName& name) { return as.symbols.find(name, as.pass.fileIndex); }
 
 Symbol* findDefinedSymbol(Assembler& as, const LabelName& name)
 {

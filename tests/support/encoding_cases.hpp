@@ -35,10 +35,7 @@ inline std::string missing(char c)
 }
 
 // "ラベルが未定義" followed by the name in parentheses.
-inline std::string undefinedLabel(const std::string& name)
-{
-    return sjis(Message::UndefinedLabel) + "(" + name + ")";
-}
+inline std::string undefinedLabel(const std::string& name) { return sjis(Message::UndefinedLabel) + "(" + name + ")"; }
 
 inline std::string reportLines(const std::vector<Report>& reports)
 {

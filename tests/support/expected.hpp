@@ -28,26 +28,14 @@ inline std::string totals(const std::string& size, int errors)
     return "\r\n    Obj_Size = " + size + "\r\n    Total Errors " + std::to_string(errors) + "\r\n";
 }
 
-inline std::string messageText(Message m)
-{
-    return sjis(m);
-}
-inline const std::string& messageText(const std::string& text)
-{
-    return text;
-}
+inline std::string messageText(Message m) { return sjis(m); }
+inline const std::string& messageText(const std::string& text) { return text; }
 
 // A report as it stands in the listing, above its line.
-template <typename M> std::string stars(const M& message)
-{
-    return "*** " + messageText(message) + "\r\n";
-}
+template <typename M> std::string stars(const M& message) { return "*** " + messageText(message) + "\r\n"; }
 
 // A message that carries a name: "ラベルの多重定義(LOOP)".
-inline std::string named(Message m, const std::string& name)
-{
-    return sjis(m) + "(" + name + ")";
-}
+inline std::string named(Message m, const std::string& name) { return sjis(m) + "(" + name + ")"; }
 
 // "必要な' 'がない" with the expected character between the quotes.
 inline std::string missing(char c)

@@ -168,10 +168,7 @@ std::string hex(const std::string& data)
     return out;
 }
 
-std::string sjis(Message m)
-{
-    return text(m);
-}
+std::string sjis(Message m) { return text(m); }
 
 std::string errorLine(const std::string& file, int line, const std::string& message)
 {
@@ -180,10 +177,7 @@ std::string errorLine(const std::string& file, int line, const std::string& mess
     return file + " " + number + " : " + message + "\r\n";
 }
 
-std::string errorLine(const std::string& file, int line, Message m)
-{
-    return errorLine(file, line, sjis(m));
-}
+std::string errorLine(const std::string& file, int line, Message m) { return errorLine(file, line, sjis(m)); }
 
 std::string crlf(const std::string& text)
 {

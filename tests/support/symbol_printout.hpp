@@ -44,10 +44,7 @@ inline std::optional<SymbolRow> symbolRow(const std::string& printout, const std
 }
 
 // A report that names a label: the message with the name in parentheses.
-inline std::string withName(Message m, const std::string& name)
-{
-    return sjis(m) + "(" + name + ")";
-}
+inline std::string withName(Message m, const std::string& name) { return sjis(m) + "(" + name + ")"; }
 
 // The missing-character report with the character between its quotes.
 inline std::string expected(char ch)
