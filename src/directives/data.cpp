@@ -9,14 +9,6 @@ unsigned hexValue(char c)
     return isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(toUpper(c) - 'A' + 10);
 }
 
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (toUpper(*a) != toUpper(*b))
-            return false;
-    return *a == *b;
-}
-
 // A string item of FCB or FDB after its opening double quote: it ends at a
 // double quote that is not doubled, or at the end of the line.  Answers the
 // bytes one at a time through emit(cursor) until then.

@@ -54,6 +54,8 @@ struct Assembler {
     bool inPass2() const { return pass.currentPass == Pass2; }
 };
 
+// Lines are listed in pass 2 while the level is above 0; the listing's
+// prefix columns are filled only then, since nothing else reads them.
 inline bool listingActive(const Assembler& as) { return as.inPass2() && as.listing.listingLevel > 0; }
 
 } // namespace as6x09

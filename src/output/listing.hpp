@@ -30,9 +30,6 @@ struct Listing {
     bool hasOverflow = false;
 };
 
-// Lines are listed in pass 2 while the level is above 0; the prefix columns
-// are filled only then, since nothing else reads them.
-bool listingActive(const Assembler& as);
 void beginListingLine(Assembler& as);
 // Number and address field of the current line (again, when OPT switches the listing on).
 void writeListingPrefix(Assembler& as);

@@ -78,14 +78,6 @@ Operator operatorAt(const char* p)
 inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
 
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (toUpper(*a) != toUpper(*b))
-            return false;
-    return *a == *b;
-}
-
 class Evaluator {
 public:
     explicit Evaluator(Assembler& as) : as_(as), state_(as.expression), c_(as.lexer.cursor) {}

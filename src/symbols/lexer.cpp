@@ -47,6 +47,14 @@ const std::uint8_t Classes[256] = {
 
 } // namespace chars
 
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (toUpper(*a) != toUpper(*b))
+            return false;
+    return *a == *b;
+}
+
 bool scanLabel(Assembler& as, LabelName& buffer)
 {
     char* c = as.lexer.cursor;

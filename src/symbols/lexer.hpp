@@ -38,6 +38,9 @@ inline char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c 
 inline bool atTextEnd(char c) { return c == '\n' || c == '\0'; }
 inline bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Whether two names are the same letters, whatever their case ("defined", "modnam").
+bool equalsIgnoringCase(const char* a, const char* b);
+
 bool scanLabel(Assembler& as, LabelName& buffer);
 void skipBlanks(Assembler& as);
 bool acceptChar(Assembler& as, char ch);
