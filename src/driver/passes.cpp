@@ -89,8 +89,7 @@ void callStatement(Assembler& as)
 
 void checkEndOfStatement(Assembler& as)
 {
-    char c = *as.lexer.cursor;
-    if (c != '\n' && !isBlank(c))
+    if (!endsField(*as.lexer.cursor))
         reportError(as, Message::ExtraCharacters);
 }
 
@@ -100,6 +99,7 @@ void resetPassState(Assembler& as)
 {
     as.encoding.pendingImmediate = NoPendingImmediate;
     as.encoding.directPage = 0;
+    as.symbols.beginPass(as.pass.currentPass == Pass1);
     as.sections = Sections{};
     as.pass.fileIndex = 0;
     as.pass.endSeen = false;

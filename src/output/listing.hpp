@@ -14,8 +14,10 @@ struct Assembler;
 constexpr int TextColumn = 24;
 
 struct Listing {
-    // The prefix columns, the text field and a few NUL bytes of margin.
-    char line[TextColumn + LineTextSize + 8] = {};
+    // The prefix columns, the text field and a margin, so that a reader may
+    // load a whole name buffer from anywhere in the text (scanLabel).
+    static constexpr int Margin = 32;
+    char line[TextColumn + LineTextSize + Margin] = {};
     char* text() { return line + TextColumn; }
 
     int operandColumn = 15;

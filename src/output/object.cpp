@@ -2,25 +2,39 @@
 // object buffer and its records in pass 2.
 #include "driver/assembler.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace as6x09 {
 
 char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
 
+namespace {
+
+// Zeros that -r held back are written before the next byte (binary only).
+[[gnu::noinline]] void releaseHeldZeros(Assembler& as)
+{
+    ObjectOutput& object = as.object;
+    if (!as.options.deferReservedZeros || !as.options.fbasicOutput || as.options.objectFormat != FormatBinary)
+        return;
+    for (unsigned i = 0; i < object.pendingZeros; ++i)
+        putObjectByte(as, 0);
+    object.pendingZeros = 0;
+}
+
+} // namespace
+
 std::uint8_t emitByte(Assembler& as, unsigned b)
 {
     ObjectOutput& object = as.object;
     std::uint8_t byte = static_cast<std::uint8_t>(b);
-    // Zeros that -r held back are written before the next byte (binary only).
-    if (object.pendingZeros != 0 && as.options.deferReservedZeros && as.options.fbasicOutput &&
-        as.options.objectFormat == FormatBinary) {
-        for (unsigned i = 0; i < object.pendingZeros; ++i)
-            putObjectByte(as, 0);
-        object.pendingZeros = 0;
-    }
+    if (object.pendingZeros != 0) [[unlikely]]
+        releaseHeldZeros(as);
     if (as.inPass2()) {
-        putObjectByte(as, byte);
+        ObjectBuffer& buffer = object.objectBuffer;
+        if (buffer.count >= buffer.capacity) [[unlikely]]
+            flushObjectBuffer(as);
+        buffer.bytes[buffer.count++] = byte;
         if (as.options.os9Mode)
             updateModuleCrc(as, byte);
     }
@@ -86,11 +100,19 @@ void putRecordWord(Assembler& as, unsigned w)
 
 namespace {
 
+constexpr auto HexPairs = [] {
+    std::array<char, 512> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t[2 * b] = "0123456789ABCDEF"[b >> 4];
+        t[2 * b + 1] = "0123456789ABCDEF"[b & 0x0F];
+    }
+    return t;
+}();
+
 // Appends the two hexadecimal digits of a byte.
 char* putHex(char* p, unsigned b)
 {
-    p[0] = hexDigit(b >> 4);
-    p[1] = hexDigit(b);
+    std::memcpy(p, &HexPairs[2 * (b & 0xFF)], 2);
     return p + 2;
 }
 

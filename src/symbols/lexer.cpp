@@ -23,7 +23,8 @@ constexpr std::array<std::uint8_t, 256> buildClasses()
         t[c + 32] |= Hex;
     }
     for (int c : {'\t', '\v', '\f', '\r', ' '})
-        t[c] |= Blank;
+        t[c] |= Blank | FieldEnd;
+    t['\n'] |= FieldEnd;
     t['_'] |= LabelStart | LabelChar | MnemonicChar;
     t['.'] |= LabelStart | LabelChar | MnemonicChar;
     t['@'] |= LabelChar | MnemonicChar;
@@ -55,17 +56,49 @@ bool equalsIgnoringCase(const char* a, const char* b)
     return *a == *b;
 }
 
+static_assert(Listing::Margin >= LabelBufferSize, "a name buffer loaded at the end of the text stays in the line");
+
 bool scanLabel(Assembler& as, LabelName& buffer)
 {
-    char* c = as.lexer.cursor;
-    if (!isLabelStart(*c))
+    char* start = as.lexer.cursor;
+    if (!isLabelStart(*start))
         reportError(as, Message::BadLabelName);
-    bool fold = as.options.foldCase;
-    int n = 0;
-    for (; isLabelChar(*c); ++c)
-        if (n < LabelNameSize - 1)
-            buffer[n++] = fold ? toUpper(*c) : *c;
-    std::memset(buffer + n, 0, static_cast<std::size_t>(LabelBufferSize - n));
+    char* c = start;
+    while (isLabelChar(*c))
+        ++c;
+    auto kept = static_cast<unsigned>(c - start < LabelNameSize - 1 ? c - start : LabelNameSize - 1);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The name is loaded as three words at once: the cursor points into
+        // the listing line, whose margin covers the whole buffer's length
+        // past the text.  Bytes beyond the name are masked to zero and
+        // lower-case letters folded eight at a time (name bytes are ASCII).
+        static constexpr auto keepBytes = [] {
+            std::array<std::uint8_t, 2 * LabelBufferSize> t{};
+            for (int i = 0; i < LabelBufferSize; ++i)
+                t[static_cast<std::size_t>(i)] = 0xFF;
+            return t;
+        }();
+        std::uint64_t w[3];
+        std::uint64_t keep[3];
+        std::memcpy(w, start, sizeof w);
+        std::memcpy(keep, keepBytes.data() + LabelBufferSize - kept, sizeof keep);
+        unsigned words = (kept + 7) / 8;
+        for (unsigned i = 0; i < 3; ++i) {
+            w[i] &= keep[i];
+            if (as.options.foldCase && i < words) {
+                constexpr std::uint64_t ones = 0x0101010101010101u;
+                std::uint64_t fromA = w[i] + ones * (0x80 - 'a');
+                std::uint64_t pastZ = w[i] + ones * (0x80 - 'z' - 1);
+                w[i] -= ((fromA & ~pastZ) & ones * 0x80) >> 2;
+            }
+        }
+        std::memcpy(buffer, w, sizeof w);
+    } else {
+        bool fold = as.options.foldCase;
+        for (unsigned n = 0; n < kept; ++n)
+            buffer[n] = fold ? toUpper(start[n]) : start[n];
+        std::memset(buffer + kept, 0, LabelBufferSize - kept);
+    }
     bool colon = *c == ':';
     if (colon)
         ++c;
@@ -76,11 +109,11 @@ bool scanLabel(Assembler& as, LabelName& buffer)
 void skipBlanks(Assembler& as)
 {
     char* c = as.lexer.cursor;
-    // Runs of spaces go eight at a time.  The cursor always points into the
-    // listing line, whose text field is followed by a margin, so the eight
-    // bytes read stay inside it; none past the first non-space is used.
+    // Spaces go eight at a time.  The cursor always points into the listing
+    // line, whose text field is followed by a margin, so the eight bytes read
+    // stay inside it; none past the first non-space is used.
     if constexpr (std::endian::native == std::endian::little) {
-        while (c[0] == ' ' && c[1] == ' ') {
+        for (;;) {
             std::uint64_t word;
             std::memcpy(&word, c, sizeof word);
             std::uint64_t other = word ^ 0x2020202020202020u;

@@ -20,7 +20,16 @@ struct Lexer {
 };
 
 namespace chars {
-enum : std::uint8_t { Letter = 1, Digit = 2, Hex = 4, Blank = 8, LabelStart = 16, LabelChar = 32, MnemonicChar = 64 };
+enum : std::uint8_t {
+    Letter = 1,
+    Digit = 2,
+    Hex = 4,
+    Blank = 8,
+    LabelStart = 16,
+    LabelChar = 32,
+    MnemonicChar = 64,
+    FieldEnd = 128 // a blank or the line feed
+};
 extern const std::uint8_t Classes[256];
 inline bool has(char c, std::uint8_t cls) { return (Classes[static_cast<unsigned char>(c)] & cls) != 0; }
 } // namespace chars
@@ -33,6 +42,8 @@ inline bool isBlank(char c) { return chars::has(c, chars::Blank); }
 inline bool isLabelStart(char c) { return chars::has(c, chars::LabelStart); }
 inline bool isLabelChar(char c) { return chars::has(c, chars::LabelChar); }
 inline bool isMnemonicChar(char c) { return chars::has(c, chars::MnemonicChar); }
+// What may follow a statement's operand: a blank or the line feed.
+inline bool endsField(char c) { return chars::has(c, chars::FieldEnd); }
 inline char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // The end of the line's text: its line feed, or the NUL of a line without one.
 inline bool atTextEnd(char c) { return c == '\n' || c == '\0'; }

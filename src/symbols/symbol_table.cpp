@@ -48,10 +48,60 @@ Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
 void SymbolTable::prefetch(const LabelName& name) const
 {
 #if defined(__GNUC__)
-    if (!slots_.empty())
+    // Later passes find their definitions in the first pass's order instead.
+    if (firstPass_ && !slots_.empty())
         __builtin_prefetch(&slots_[hashName(name) & (slots_.size() - 1)]);
 #else
     (void)name;
+#endif
+}
+
+void SymbolTable::beginPass(bool first)
+{
+    firstPass_ = first;
+    nextDefinition_ = 0;
+    if (first)
+        definitions_.clear();
+}
+
+void SymbolTable::noteDefinition(Symbol* s)
+{
+    if (!firstPass_ || s->order != 0)
+        return;
+    definitions_.push_back(s->number);
+    s->order = static_cast<std::uint32_t>(definitions_.size());
+}
+
+Symbol* SymbolTable::expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const
+{
+    if (firstPass_ || nextDefinition_ >= definitions_.size())
+        return nullptr;
+    Symbol* r = record(definitions_[nextDefinition_]);
+    // The walk of findSlot stops at the head of the name when its scope fits.
+    if ((r->treeFlags & Head) && sameName(r->name, name) && (r->scope == 0 || r->scope == fileIndex))
+        return r;
+    return nullptr;
+}
+
+void SymbolTable::definitionMet(const Symbol* s)
+{
+    // A definition the first pass did not make, or one made again (SET),
+    // leaves the walk where it is.
+    if (firstPass_ || s->order <= nextDefinition_)
+        return;
+    nextDefinition_ = s->order;
+    std::size_t ahead = nextDefinition_ + LookAhead;
+    if (ahead < definitions_.size()) {
+        std::uint32_t number = definitions_[ahead];
+        const Symbol* next = record(number);
+        if (next->treeFlags & Head) {
+            std::uint32_t hash = hashName(next->name);
+            recent_[hash & (RecentSize - 1)] = Slot{hash, number + 1};
+        }
+    }
+#if defined(__GNUC__)
+    if (ahead + LookAhead < definitions_.size())
+        __builtin_prefetch(record(definitions_[ahead + LookAhead]));
 #endif
 }
 
@@ -143,7 +193,7 @@ void SymbolTable::attach(Symbol* head, Symbol** link, Symbol* s)
 {
     *link = s;
     if (s->scope == 0) {
-        head->treeFlags = HoldsGlobal;
+        head->treeFlags = HoldsGlobal | Head;
         scopeIndexes_.erase(head);
     } else if (head->treeFlags & Indexed) {
         scopeIndexes_.at(head).emplace(s->scope, s);
@@ -159,9 +209,11 @@ void SymbolTable::insertName(Symbol* s)
     std::size_t i = hash & mask;
     while (slots_[i].head != 0)
         i = (i + 1) & mask;
-    // s is the record newSymbol handed out last.
-    slots_[i] = Slot{hash, recordCount_};
-    s->treeFlags = s->scope == 0 ? HoldsGlobal : 0;
+    slots_[i] = Slot{hash, s->number + 1};
+    // A new name is as a rule looked up again soon: defined after a forward
+    // reference, referred to after its definition.
+    recent_[hash & (RecentSize - 1)] = slots_[i];
+    s->treeFlags = s->scope == 0 ? HoldsGlobal | Head : Head;
     ++nameCount_;
 }
 
@@ -175,8 +227,8 @@ Symbol* SymbolTable::newSymbol(Assembler& as)
         usedInBlock_ = 0;
     }
     Symbol* s = &blocks_.back()[usedInBlock_++];
-    ++recordCount_;
     *s = Symbol{};
+    s->number = recordCount_++;
     return s;
 }
 
@@ -204,19 +256,24 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     }
     std::int64_t line = as.pass.lineSequence;
     std::uint32_t fileIndex = as.pass.fileIndex;
-    Symbol* r;
-    Symbol* head;
-    Symbol** link = table.findSlot(name, fileIndex, &r, &head);
+    Symbol* head = nullptr;
+    Symbol** link = nullptr;
+    Symbol* r = table.expectedDefinition(name, fileIndex);
+    if (!r)
+        link = table.findSlot(name, fileIndex, &r, &head);
     if (r) {
         if (r->line != line && (kind == KindFixed || r->kind == KindFixed))
             reportErrorWithName(as, Message::DuplicateLabel, name);
         table.lastLabel = r;
         r->value = as.listing.statementAddress;
+        table.definitionMet(r);
         if (r->kind != KindUndefined)
             return;
         r->kind = kind;
         r->line = line;
         r->scope = global ? 0 : fileIndex;
+        if (kind != KindUndefined)
+            table.noteDefinition(r);
         return;
     }
     Symbol* s = table.newSymbol(as);
@@ -234,6 +291,8 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     } else {
         table.insertName(s);
     }
+    if (kind != KindUndefined)
+        table.noteDefinition(s);
 }
 
 Symbol* findSymbol(Assembler& as, const LabelName& name) { return as.symbols.find(name, as.pass.fileIndex); }

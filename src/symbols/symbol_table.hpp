@@ -27,6 +27,8 @@ struct Symbol {
     SymbolKind kind;
     std::uint8_t treeFlags; // in the record heading a name: what its tree holds (SymbolTable)
     LabelName name;         // zero-padded
+    std::uint32_t order;    // 1 + its place among the first pass's definitions; 0 before
+    std::uint32_t number;   // its own record number (SymbolTable)
 };
 
 // Labels are ordered by name bytes and, among equal names, by scope.  The
@@ -52,6 +54,16 @@ public:
     // Starts loading the index slot of a name that is about to be looked up.
     void prefetch(const LabelName& name) const;
 
+    // The first pass notes the order in which records are first defined; each
+    // later pass meets the same definitions in the same order as a rule.
+    void beginPass(bool first);
+    void noteDefinition(Symbol* s);
+    // In a later pass: the record the first pass defined next, when it is the
+    // one findSlot would answer for this name and file; else nullptr.
+    Symbol* expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const;
+    // In a later pass: a definition of s has been met.
+    void definitionMet(const Symbol* s);
+
     // Every record in print order: ascending name bytes, then the tree of each name.
     template <class Visit> void forEachInOrder(Visit&& visit) const;
 
@@ -68,7 +80,7 @@ private:
     // many files), an ordered index of it answers lookups and places new
     // records exactly where the walk would, without walking it.  A global
     // record (scope 0, which matches every file) ends this for its name.
-    enum : std::uint8_t { HoldsGlobal = 1, Indexed = 2 };
+    enum : std::uint8_t { HoldsGlobal = 1, Indexed = 2, Head = 4 };
     static constexpr int LongTree = 32;
     using ScopeIndex = std::map<std::uint32_t, Symbol*>;
 
@@ -90,6 +102,14 @@ private:
     // stale, since the head of a name never changes.
     static constexpr std::size_t RecentSize = 4096;
     mutable std::vector<Slot> recent_ = std::vector<Slot>(RecentSize, Slot{0, 0});
+
+    // Record numbers in the order the first pass defined them.  A later pass
+    // walks it along: the names defined a little further on go into the
+    // recent heads ahead of time, for the forward references to them.
+    static constexpr std::size_t LookAhead = 24;
+    std::vector<std::uint32_t> definitions_;
+    std::size_t nextDefinition_ = 0;
+    bool firstPass_ = false; // labels of the command line come before it
 };
 
 template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
