@@ -1,6 +1,10 @@
 #include "driver/line_reader.hpp"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace as6x09 {
 
@@ -11,7 +15,7 @@ bool SourceFile::open(Host& host, const char* path)
     if (!file_)
         return false;
     if (!buffer_)
-        buffer_ = std::make_unique<char[]>(BufferSize);
+        buffer_ = std::make_unique<char[]>(BufferSize + CopySlack); // blocks may be read past the end
     position_ = length_ = 0;
     ended_ = false;
     return true;
@@ -51,6 +55,37 @@ void SourceFile::findSpecial()
     nextSpecial_ = nextCr < endMark_ ? nextCr : endMark_;
 }
 
+namespace {
+
+// Copies src up to and including its first line feed, looking no further
+// than span bytes; answers how many bytes belong to the line (span when no
+// line feed comes first).  Blocks of 16 are copied whole, so up to 15 bytes
+// past span are read from src and written to dest.
+std::size_t copyToLineFeed(char* dest, const char* src, std::size_t span)
+{
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (std::size_t i = 0;; i += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), block);
+        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed)));
+        if (found != 0) {
+            std::size_t end = i + static_cast<std::size_t>(std::countr_zero(found)) + 1;
+            return end < span ? end : span;
+        }
+        if (i + 16 >= span)
+            return span;
+    }
+#else
+    const void* lf = std::memchr(src, '\n', span);
+    std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - src) + 1 : span;
+    std::memcpy(dest, src, take);
+    return take;
+#endif
+}
+
+} // namespace
+
 int SourceFile::readLine(char* dest, int maxChars)
 {
     int n = 0;
@@ -62,13 +97,10 @@ int SourceFile::readLine(char* dest, int maxChars)
         std::size_t plain = nextSpecial_ - position_;
         if (plain > 0) {
             std::size_t span = plain < room ? plain : room;
-            const char* start = buffer_.get() + position_;
-            const void* lf = std::memchr(start, '\n', span);
-            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1 : span;
-            std::memcpy(dest + n, start, take);
+            std::size_t take = copyToLineFeed(dest + n, buffer_.get() + position_, span);
             n += static_cast<int>(take);
             position_ += take;
-            if (lf)
+            if (dest[n - 1] == '\n')
                 break;
             continue;
         }

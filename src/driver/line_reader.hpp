@@ -17,8 +17,11 @@ public:
 
     // Reads at most maxChars characters, up to and including the next line
     // feed, into dest and ends them with a NUL.  Answers the number of
-    // characters stored, or -1 when the file has no more characters.
+    // characters stored, or -1 when the file has no more characters.  The
+    // line is copied in whole blocks: dest must have room for maxChars +
+    // CopySlack bytes, and what lies after the NUL is undefined.
     int readLine(char* dest, int maxChars);
+    static constexpr int CopySlack = 16;
 
 private:
     bool fill();

@@ -130,6 +130,9 @@ void resetPassState(Assembler& as)
     }
 }
 
+static_assert(LineTextSize - 1 + SourceFile::CopySlack <= LineTextSize + Listing::Margin,
+              "the reader's block copies stay inside the listing line");
+
 bool readSourceLine(Assembler& as)
 {
     char* line = as.listing.text();

@@ -1,6 +1,7 @@
 // The hash index of the mnemonic table and the reading of the mnemonic field.
 #include "driver/assembler.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace as6x09 {
@@ -68,20 +69,32 @@ StatementResult parseMnemonicField(Assembler& as)
         return StatementNothing;
     }
     char* field = index.mnemonicField;
-    int n = 0;
-    unsigned hash = 0;
+    char* start = c;
+    while (isMnemonicChar(*c))
+        ++c;
+    auto n = static_cast<int>(c - start);
+    if (n > 8) {
+        c = start + 8;
+        reportError(as, Message::NotAMnemonic);
+        return StatementNothing;
+    }
     std::uint64_t key = 0;
-    for (; isMnemonicChar(*c); ++c) {
-        if (n == 8) {
-            reportError(as, Message::NotAMnemonic);
-            return StatementNothing;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The field is read as one word (the listing line's margin covers it)
+        // and its letters upper-cased at once; mnemonic characters are ASCII.
+        std::memcpy(&key, start, sizeof key);
+        key = upperCaseWord(n == 8 ? key : key & ((std::uint64_t{1} << (8 * n)) - 1));
+        std::memcpy(field, &key, sizeof key);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            field[i] = toUpper(start[i]);
+            key |= std::uint64_t{static_cast<unsigned char>(field[i])} << (8 * i);
         }
-        char u = toUpper(*c);
-        hash = hash * 5 + static_cast<unsigned char>(u);
-        key |= std::uint64_t{static_cast<unsigned char>(u)} << (8 * n);
-        field[n++] = u;
     }
     field[n] = '\0';
+    unsigned hash = 0;
+    for (int i = 0; i < n; ++i)
+        hash = hash * 5 + static_cast<unsigned char>(field[i]);
 
     // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
     // operand a '#', in the line itself.

@@ -85,12 +85,8 @@ bool scanLabel(Assembler& as, LabelName& buffer)
         unsigned words = (kept + 7) / 8;
         for (unsigned i = 0; i < 3; ++i) {
             w[i] &= keep[i];
-            if (as.options.foldCase && i < words) {
-                constexpr std::uint64_t ones = 0x0101010101010101u;
-                std::uint64_t fromA = w[i] + ones * (0x80 - 'a');
-                std::uint64_t pastZ = w[i] + ones * (0x80 - 'z' - 1);
-                w[i] -= ((fromA & ~pastZ) & ones * 0x80) >> 2;
-            }
+            if (as.options.foldCase && i < words)
+                w[i] = upperCaseWord(w[i]);
         }
         std::memcpy(buffer, w, sizeof w);
     } else {

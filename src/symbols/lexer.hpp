@@ -49,6 +49,15 @@ inline char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c 
 inline bool atTextEnd(char c) { return c == '\n' || c == '\0'; }
 inline bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Eight ASCII bytes with their lower-case letters made upper-case.
+inline std::uint64_t upperCaseWord(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    std::uint64_t fromA = w + ones * (0x80 - 'a');
+    std::uint64_t pastZ = w + ones * (0x80 - 'z' - 1);
+    return w - (((fromA & ~pastZ) & ones * 0x80) >> 2);
+}
+
 // Whether two names are the same letters, whatever their case ("defined", "modnam").
 bool equalsIgnoringCase(const char* a, const char* b);
 
