@@ -59,9 +59,10 @@ namespace {
 
 // Copies src up to and including its first line feed, looking no further
 // than span bytes; answers how many bytes belong to the line (span when no
-// line feed comes first).  Blocks of 16 are copied whole, so up to 15 bytes
-// past span are read from src and written to dest.
-std::size_t copyToLineFeed(char* dest, const char* src, std::size_t span)
+// line feed comes first) and sets ended when they end with the line feed.
+// Blocks of 16 are copied whole, so up to 15 bytes past span are read from
+// src and written to dest.
+std::size_t copyToLineFeed(char* dest, const char* src, std::size_t span, bool& ended)
 {
 #if defined(__SSE2__)
     const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -71,15 +72,19 @@ std::size_t copyToLineFeed(char* dest, const char* src, std::size_t span)
         auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed)));
         if (found != 0) {
             std::size_t end = i + static_cast<std::size_t>(std::countr_zero(found)) + 1;
-            return end < span ? end : span;
+            ended = end <= span;
+            return ended ? end : span;
         }
-        if (i + 16 >= span)
+        if (i + 16 >= span) {
+            ended = false;
             return span;
+        }
     }
 #else
     const void* lf = std::memchr(src, '\n', span);
     std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - src) + 1 : span;
     std::memcpy(dest, src, take);
+    ended = lf != nullptr;
     return take;
 #endif
 }
@@ -97,10 +102,11 @@ int SourceFile::readLine(char* dest, int maxChars)
         std::size_t plain = nextSpecial_ - position_;
         if (plain > 0) {
             std::size_t span = plain < room ? plain : room;
-            std::size_t take = copyToLineFeed(dest + n, buffer_.get() + position_, span);
+            bool ended;
+            std::size_t take = copyToLineFeed(dest + n, buffer_.get() + position_, span, ended);
             n += static_cast<int>(take);
             position_ += take;
-            if (dest[n - 1] == '\n')
+            if (ended)
                 break;
             continue;
         }

@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <bit>
+#include <bit>
 #include <cstring>
 
 namespace as6x09 {
@@ -92,9 +93,6 @@ StatementResult parseMnemonicField(Assembler& as)
         }
     }
     field[n] = '\0';
-    unsigned hash = 0;
-    for (int i = 0; i < n; ++i)
-        hash = hash * 5 + static_cast<unsigned char>(field[i]);
 
     // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
     // operand a '#', in the line itself.
@@ -102,7 +100,6 @@ StatementResult parseMnemonicField(Assembler& as)
         c[-2] = ' ';
         c[-1] = ' ';
         field[n - 2] = '\0';
-        hash = mnemonicHash(field);
         key = mnemonicKey(field);
         skipBlanks(as);
         if (*c == '\n') {
@@ -113,10 +110,15 @@ StatementResult parseMnemonicField(Assembler& as)
         *c = '#';
     }
 
-    const MnemonicEntry* entry = findInChain(index, hash & 0xFF, key);
-    if (!entry) {
-        reportError(as, Message::NotAMnemonic);
-        return StatementNothing;
+    MnemonicIndex::Recent& recent = index.recent[(key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits)];
+    const MnemonicEntry* entry = recent.entry;
+    if (recent.key != key) {
+        entry = findInChain(index, mnemonicHash(field), key);
+        if (!entry) {
+            reportError(as, Message::NotAMnemonic);
+            return StatementNothing;
+        }
+        recent = {key, entry};
     }
     index.foundEntry = entry;
     if (as.options.cpuMode == CpuMode::Mc6809 && (entry->only6309 & 1))

@@ -28,6 +28,15 @@ struct MnemonicIndex {
     const MnemonicEntry* currentEntry = nullptr; // the statement being dispatched
     const MnemonicEntry* foundEntry = nullptr;   // the row the current line named, if any
     char mnemonicField[9] = {};
+    // The rows found last, by their packed names: a statement's mnemonic is
+    // as a rule one seen shortly before, and this finds it without the
+    // hash and the chain walk.  Key 0 is no name.
+    struct Recent {
+        std::uint64_t key = 0;
+        const MnemonicEntry* entry = nullptr;
+    };
+    static constexpr int RecentBits = 9;
+    Recent recent[1 << RecentBits];
 };
 
 unsigned mnemonicHash(const char* name);
