@@ -142,6 +142,12 @@ TEST(SymbolScope, LabelsWithoutColonArePrivateToTheirFile)
          "00 02",
          "",
          {{"F", 4, 0}, {"X", 2, 1}, {"X", 5, 2}}},
+        // a private record that only pass 1 defines comes first in pass 1;
+        // in pass 2 the second file's definition still finds its own record
+        {{{"a.asm", " IFP1\nX EQU 1\n ENDIF\n"}, {"b.asm", "X EQU 2\n FDB X\n"}},
+         "00 02",
+         "",
+         {{"X", 2, 1}, {"X", 4, 2}}},
         // an include file belongs to the scope of the file that includes it
         {{{"a.asm", "X EQU 7\n INCLUDE inc.asm\n"}, {"b.asm", " INCLUDE inc.asm\n"}, {"inc.asm", " FDB X\n"}},
          "00 07 00 00",
@@ -250,6 +256,36 @@ TEST(SymbolPasses, ForwardReferencesTakeThePreviousPassValue)
     // SET needs a determined value.
     Result set = assemble("X SET FWD\nFWD EQU 1\n", {"-s"});
     EXPECT_EQ(set.errorLines(), reports(1, {sjis(Message::ValueNotConstant)}));
+}
+
+TEST(SymbolPasses, ManyLabelsFoundAgainInLaterPasses)
+{
+    // Thousands of names, so that the label index grows several times, met
+    // in an order that pass-1-only definitions and a SET label redefined on
+    // every other line disturb: every reference still finds its own record.
+    const int count = 3000;
+    std::string source, object;
+    auto word = [&object](int v) { object += {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    for (int k = 0; k < count; ++k) {
+        std::string n = std::to_string(k);
+        source += "S SET " + n + "\nL" + n + " FDB F" + n + ",L" + n + ",S\n";
+        if (k % 500 == 250)
+            source += " IFP1\nP" + n + " EQU 1\n ENDIF\n";
+        word(3 * k);
+        word(6 * k);
+        word(k);
+    }
+    for (int k = 0; k < count; ++k)
+        source += "F" + std::to_string(k) + " EQU " + std::to_string(3 * k) + "\n";
+    for (const char* extra : {"", "-y"}) {
+        std::vector<std::string> words{"-o"};
+        if (*extra)
+            words.push_back(extra);
+        Result r = assemble(source, words);
+        EXPECT_EQ(r.errorLines(), "") << extra;
+        EXPECT_EQ(r.status, 0) << extra;
+        EXPECT_EQ(hex(r.file("test.o")), hex(object)) << extra;
+    }
 }
 
 TEST(SymbolNames, TwentyOneCharactersCount)

@@ -28,8 +28,17 @@ Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
         if (sameName(head->name, name))
             return head;
     }
-    if (slots_.empty())
+    if (!mayBePresent(hash))
         return nullptr;
+    for (int i = 0; i < pendingCount_; ++i) {
+        if (pending_[i].hash == hash) {
+            Symbol* head = record(pending_[i].head - 1);
+            if (sameName(head->name, name)) {
+                seen = pending_[i];
+                return head;
+            }
+        }
+    }
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
@@ -49,8 +58,8 @@ void SymbolTable::prefetch(const LabelName& name) const
 {
 #if defined(__GNUC__)
     // Later passes find their definitions in the first pass's order instead.
-    if (firstPass_ && !slots_.empty())
-        __builtin_prefetch(&slots_[hashName(name) & (slots_.size() - 1)]);
+    if (firstPass_ && !present_.empty())
+        __builtin_prefetch(&present_[(hashName(name) & (present_.size() * 64 - 1)) / 64]);
 #else
     (void)name;
 #endif
@@ -68,17 +77,18 @@ void SymbolTable::noteDefinition(Symbol* s)
 {
     if (!firstPass_ || s->order != 0)
         return;
-    definitions_.push_back(s->number);
+    // Only a record heading its name can be expected or go into the recent heads.
+    definitions_.push_back(Slot{hashName(s->name), (s->treeFlags & Head) ? s->number + 1 : 0});
     s->order = static_cast<std::uint32_t>(definitions_.size());
 }
 
 Symbol* SymbolTable::expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const
 {
-    if (firstPass_ || nextDefinition_ >= definitions_.size())
+    if (firstPass_ || nextDefinition_ >= definitions_.size() || definitions_[nextDefinition_].head == 0)
         return nullptr;
-    Symbol* r = record(definitions_[nextDefinition_]);
+    Symbol* r = record(definitions_[nextDefinition_].head - 1);
     // The walk of findSlot stops at the head of the name when its scope fits.
-    if ((r->treeFlags & Head) && sameName(r->name, name) && (r->scope == 0 || r->scope == fileIndex))
+    if (sameName(r->name, name) && (r->scope == 0 || r->scope == fileIndex))
         return r;
     return nullptr;
 }
@@ -91,31 +101,46 @@ void SymbolTable::definitionMet(const Symbol* s)
         return;
     nextDefinition_ = s->order;
     std::size_t ahead = nextDefinition_ + LookAhead;
-    if (ahead < definitions_.size()) {
-        std::uint32_t number = definitions_[ahead];
-        const Symbol* next = record(number);
-        if (next->treeFlags & Head) {
-            std::uint32_t hash = hashName(next->name);
-            recent_[hash & (RecentSize - 1)] = Slot{hash, number + 1};
-        }
-    }
+    if (ahead < definitions_.size() && definitions_[ahead].head != 0)
+        recent_[definitions_[ahead].hash & (RecentSize - 1)] = definitions_[ahead];
 #if defined(__GNUC__)
-    if (ahead + LookAhead < definitions_.size())
-        __builtin_prefetch(record(definitions_[ahead + LookAhead]));
+    if (ahead + LookAhead < definitions_.size() && definitions_[ahead + LookAhead].head != 0)
+        __builtin_prefetch(record(definitions_[ahead + LookAhead].head - 1));
 #endif
+}
+
+void SymbolTable::placeInIndex(std::vector<Slot>& slots, const Slot& slot)
+{
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].head != 0)
+        i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+void SymbolTable::markPresent(std::uint32_t hash)
+{
+    std::size_t bit = hash & (present_.size() * 64 - 1);
+    present_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+void SymbolTable::flushPending()
+{
+    for (int i = 0; i < pendingCount_; ++i)
+        placeInIndex(slots_, pending_[i]);
+    pendingCount_ = 0;
 }
 
 void SymbolTable::grow()
 {
+    flushPending();
     std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0});
-    std::size_t mask = larger.size() - 1;
+    present_.assign(larger.size() * 8 / 64, 0);
     for (const Slot& slot : slots_) {
         if (slot.head == 0)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (larger[i].head != 0)
-            i = (i + 1) & mask;
-        larger[i] = slot;
+        placeInIndex(larger, slot);
+        markPresent(slot.hash);
     }
     slots_.swap(larger);
 }
@@ -205,14 +230,17 @@ void SymbolTable::insertName(Symbol* s)
     if ((nameCount_ + 1) * 4 > slots_.size() * 3)
         grow();
     std::uint32_t hash = hashName(s->name);
-    std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].head != 0)
-        i = (i + 1) & mask;
-    slots_[i] = Slot{hash, s->number + 1};
+    if (pendingCount_ == PendingSize)
+        flushPending();
+    Slot slot{hash, s->number + 1};
+    pending_[pendingCount_++] = slot;
+    markPresent(hash);
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)], 1);
+#endif
     // A new name is as a rule looked up again soon: defined after a forward
     // reference, referred to after its definition.
-    recent_[hash & (RecentSize - 1)] = slots_[i];
+    recent_[hash & (RecentSize - 1)] = slot;
     s->treeFlags = s->scope == 0 ? HoldsGlobal | Head : Head;
     ++nameCount_;
 }
@@ -239,6 +267,8 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
     for (const Slot& slot : slots_)
         if (slot.head != 0)
             names.push_back(record(slot.head - 1));
+    for (int i = 0; i < pendingCount_; ++i)
+        names.push_back(record(pending_[i].head - 1));
     std::sort(names.begin(), names.end(),
               [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
     return names;

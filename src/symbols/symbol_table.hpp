@@ -51,7 +51,7 @@ public:
     void insertName(Symbol* s);
     // Hangs a further record of a name on the link findSlot answered.
     void attach(Symbol* head, Symbol** link, Symbol* s);
-    // Starts loading the index slot of a name that is about to be looked up.
+    // Starts loading what the lookup of a name about to be looked up reads first.
     void prefetch(const LabelName& name) const;
 
     // The first pass notes the order in which records are first defined; each
@@ -96,18 +96,35 @@ private:
     int usedInBlock_ = 256;
     std::uint32_t recordCount_ = 0; // records handed out; record n is blocks_[n / 256][n % 256]
     std::vector<Slot> slots_;       // open addressing, linear probing, at most 3/4 full
-    std::uint32_t nameCount_ = 0;
+    std::uint32_t nameCount_ = 0;   // names in slots_ and pending_
+    // One bit per value of the hash's low bits, set for every name there is:
+    // a clear bit says a name is new without reading the index, which is far
+    // larger than the cache.  Eight bits a slot.
+    std::vector<std::uint64_t> present_;
+    bool mayBePresent(std::uint32_t hash) const
+    {
+        std::size_t bit = hash & (present_.size() * 64 - 1);
+        return !present_.empty() && (present_[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+    void markPresent(std::uint32_t hash);
+    // New names wait here a little before going into slots_, so that the
+    // slot each will take has been loaded meanwhile.  headOf looks here too.
+    static constexpr int PendingSize = 16;
+    Slot pending_[PendingSize] = {};
+    int pendingCount_ = 0;
+    void placeInIndex(std::vector<Slot>& slots, const Slot& slot);
+    void flushPending();
     std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_; // by the record heading the name
     // The heads found last, by hash: small enough to stay in cache, and never
     // stale, since the head of a name never changes.
     static constexpr std::size_t RecentSize = 4096;
     mutable std::vector<Slot> recent_ = std::vector<Slot>(RecentSize, Slot{0, 0});
 
-    // Record numbers in the order the first pass defined them.  A later pass
+    // The records in the order the first pass defined them.  A later pass
     // walks it along: the names defined a little further on go into the
     // recent heads ahead of time, for the forward references to them.
     static constexpr std::size_t LookAhead = 24;
-    std::vector<std::uint32_t> definitions_;
+    std::vector<Slot> definitions_; // the hash and 1 + the number of a heading record, else 0
     std::size_t nextDefinition_ = 0;
     bool firstPass_ = false; // labels of the command line come before it
 };
