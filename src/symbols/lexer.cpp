@@ -105,21 +105,6 @@ bool scanLabel(Assembler& as, LabelName& buffer)
 void skipBlanks(Assembler& as)
 {
     char* c = as.lexer.cursor;
-    // Spaces go eight at a time.  The cursor always points into the listing
-    // line, whose text field is followed by a margin, so the eight bytes read
-    // stay inside it; none past the first non-space is used.
-    if constexpr (std::endian::native == std::endian::little) {
-        for (;;) {
-            std::uint64_t word;
-            std::memcpy(&word, c, sizeof word);
-            std::uint64_t other = word ^ 0x2020202020202020u;
-            if (other != 0) {
-                c += std::countr_zero(other) / 8;
-                break;
-            }
-            c += 8;
-        }
-    }
     while (isBlank(*c))
         ++c;
     as.lexer.cursor = c;
