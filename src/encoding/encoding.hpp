@@ -2,6 +2,8 @@
 // modes and the instruction families' statement handlers.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -34,6 +36,23 @@ constexpr int indexOf(RegisterSet r)
 }
 constexpr RegisterList bit(RegisterSet r) { return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r); }
 template <class... R> constexpr RegisterList list(R... r) { return (bit(r) | ...); }
+// bit(r) for a register read from the source: a single-bit register by its
+// bit, without the search; D and W, the two registers of two bits, by bit().
+constexpr auto PlaceOfBit = [] {
+    std::array<std::int8_t, 16> t{};
+    t.fill(-1);
+    for (int i = 0; i < 16; ++i)
+        if (std::has_single_bit(Registers[i]))
+            t[static_cast<std::size_t>(std::countr_zero(Registers[i]))] = static_cast<std::int8_t>(i);
+    return t;
+}();
+inline RegisterList bitOf(RegisterSet r)
+{
+    if (!std::has_single_bit(r))
+        return bit(r);
+    int place = PlaceOfBit[static_cast<std::size_t>(std::countr_zero(r))];
+    return place < 0 ? 0 : RegisterList{1} << place;
+}
 
 constexpr RegisterList IndexXYUSW = list(reg::X, reg::Y, reg::U, reg::S, reg::W);
 constexpr RegisterList IndexXYUS = list(reg::X, reg::Y, reg::U, reg::S);

@@ -183,7 +183,7 @@ RegisterSet parseRegister(Assembler& as, RegisterList allowed)
     if (as.options.cpuMode == CpuMode::Mc6809 &&
         (r == reg::E || r == reg::F || r == reg::W || r == reg::V || r == reg::N))
         reportError(as, Message::Only6309Register);
-    if (r != 0 && (allowed & allow::bit(r)))
+    if (r != 0 && (allowed & allow::bitOf(r)))
         return r;
     if (allowed == allow::AccumulatorProbe) {
         c = start;

@@ -2,6 +2,7 @@
 // prefix operators and primaries, all in 16-bit arithmetic.
 #include "driver/assembler.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace as6x09 {
@@ -75,6 +76,14 @@ Operator operatorAt(const char* p)
     }
 }
 
+// What may follow an expression.
+constexpr auto EndsExpression = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\n', ']', ')', ',', '\t', ' '})
+        t[c] = true;
+    return t;
+}();
+
 inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
 
@@ -95,8 +104,7 @@ public:
         }
         std::uint16_t value = binary(1);
         if (!state_.abandoned) {
-            char e = *c_;
-            if (e != '\n' && e != ']' && e != ')' && e != ',' && e != '\t' && e != ' ')
+            if (!EndsExpression[static_cast<unsigned char>(*c_)])
                 reportError(as_, Message::ExtraCharacters);
         }
         return value;
