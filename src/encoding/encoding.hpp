@@ -48,7 +48,7 @@ constexpr auto PlaceOfBit = [] {
 }();
 inline RegisterList bitOf(RegisterSet r)
 {
-    if (!std::has_single_bit(r))
+    if (r == 0 || (r & (r - 1)) != 0) // std::has_single_bit may be a library call
         return bit(r);
     int place = PlaceOfBit[static_cast<std::size_t>(std::countr_zero(r))];
     return place < 0 ? 0 : RegisterList{1} << place;
