@@ -78,17 +78,17 @@ bool scanLabel(Assembler& as, LabelName& buffer)
                 t[static_cast<std::size_t>(i)] = 0xFF;
             return t;
         }();
-        std::uint64_t w[3];
-        std::uint64_t keep[3];
-        std::memcpy(w, start, sizeof w);
-        std::memcpy(keep, keepBytes.data() + LabelBufferSize - kept, sizeof keep);
-        unsigned words = (kept + 7) / 8;
-        for (unsigned i = 0; i < 3; ++i) {
-            w[i] &= keep[i];
-            if (as.options.foldCase && i < words)
-                w[i] = upperCaseWord(w[i]);
+        const std::uint8_t* keep = keepBytes.data() + LabelBufferSize - kept;
+        bool fold = as.options.foldCase;
+        for (unsigned i = 0; i < LabelBufferSize; i += 8) {
+            std::uint64_t word, mask;
+            std::memcpy(&word, start + i, sizeof word);
+            std::memcpy(&mask, keep + i, sizeof mask);
+            word &= mask;
+            if (fold)
+                word = upperCaseWord(word); // zero bytes stay zero
+            std::memcpy(buffer + i, &word, sizeof word);
         }
-        std::memcpy(buffer, w, sizeof w);
     } else {
         bool fold = as.options.foldCase;
         for (unsigned n = 0; n < kept; ++n)
