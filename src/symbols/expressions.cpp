@@ -309,8 +309,9 @@ private:
     {
         LabelName label;
         scanLabel(as_, label);
-        bool isDefined = equalsIgnoringCase(label, "defined");
-        if (isDefined || equalsIgnoringCase(label, "used")) {
+        char first = static_cast<char>(label[0] | 0x20); // d and u whatever their case
+        bool isDefined = first == 'd' && equalsIgnoringCase(label, "defined");
+        if (isDefined || (first == 'u' && equalsIgnoringCase(label, "used"))) {
             expectChar(as_, '(');
             LabelName operand;
             scanLabel(as_, operand);
