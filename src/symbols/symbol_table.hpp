@@ -5,6 +5,7 @@
 #include "symbols/lexer.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -124,7 +125,9 @@ private:
     // walks it along: the names defined a little further on go into the
     // recent heads ahead of time, for the forward references to them.
     static constexpr std::size_t LookAhead = 24;
-    std::vector<Slot> definitions_; // the hash and 1 + the number of a heading record, else 0
+    // the hash and 1 + the number of a heading record, else 0; a deque grows
+    // without copying what it holds
+    std::deque<Slot> definitions_;
     std::size_t nextDefinition_ = 0;
     bool firstPass_ = false; // labels of the command line come before it
 };
