@@ -2,7 +2,6 @@
 #include "driver/assembler.hpp"
 
 #include <bit>
-#include <bit>
 #include <cstring>
 
 namespace as6x09 {

@@ -68,10 +68,10 @@ bool scanLabel(Assembler& as, LabelName& buffer)
         ++c;
     auto kept = static_cast<unsigned>(c - start < LabelNameSize - 1 ? c - start : LabelNameSize - 1);
     if constexpr (std::endian::native == std::endian::little) {
-        // The name is loaded as three words at once: the cursor points into
-        // the listing line, whose margin covers the whole buffer's length
-        // past the text.  Bytes beyond the name are masked to zero and
-        // lower-case letters folded eight at a time (name bytes are ASCII).
+        // The name is loaded a word at a time: the cursor points into the
+        // listing line, whose margin covers the whole buffer's length past
+        // the text.  Bytes beyond the name are masked to zero and lower-case
+        // letters folded eight at a time (name bytes are ASCII).
         static constexpr auto keepBytes = [] {
             std::array<std::uint8_t, 2 * LabelBufferSize> t{};
             for (int i = 0; i < LabelBufferSize; ++i)
