@@ -39,8 +39,19 @@ struct Operator {
     int length;
 };
 
+// The characters a binary operator begins with.
+constexpr auto OperatorStart = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'|', '&', '!', '^', '?', '=', '<', '>', '+', '-', '*', '/', '%'})
+        t[c] = true;
+    return t;
+}();
+
 Operator operatorAt(const char* p)
 {
+    // Most operands end after their first primary, at a comma or a blank.
+    if (!OperatorStart[static_cast<unsigned char>(p[0])])
+        return {0, Op::Add, 0};
     switch (p[0]) {
     case '|':
         return p[1] == '|' ? Operator{1, Op::LogicalOr, 2} : Operator{3, Op::Or, 1};
