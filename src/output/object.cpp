@@ -7,8 +7,6 @@
 
 namespace as6x09 {
 
-char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
-
 namespace {
 
 // Zeros that -r held back are written before the next byte (binary only).
@@ -103,8 +101,8 @@ namespace {
 constexpr auto HexPairs = [] {
     std::array<char, 512> t{};
     for (unsigned b = 0; b < 256; ++b) {
-        t[2 * b] = "0123456789ABCDEF"[b >> 4];
-        t[2 * b + 1] = "0123456789ABCDEF"[b & 0x0F];
+        t[2 * b] = hexDigit(b >> 4);
+        t[2 * b + 1] = hexDigit(b);
     }
     return t;
 }();

@@ -50,7 +50,7 @@ void putObjectWord(Assembler& as, unsigned w);
 void flushObjectBuffer(Assembler& as);
 void finishObjectFile(Assembler& as);
 void copyLineToObject(Assembler& as, const char* text, int textLength, unsigned n);
-char hexDigit(unsigned v);
+constexpr char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
 void putRecordByte(Assembler& as, unsigned b);
 void putRecordWord(Assembler& as, unsigned w);
 

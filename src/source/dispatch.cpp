@@ -85,13 +85,13 @@ StatementResult parseMnemonicField(Assembler& as)
         std::memcpy(&key, start, sizeof key);
         key = upperCaseWord(n == 8 ? key : key & ((std::uint64_t{1} << (8 * n)) - 1));
         std::memcpy(field, &key, sizeof key);
+        field[n] = '\0';
     } else {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             field[i] = toUpper(start[i]);
-            key |= std::uint64_t{static_cast<unsigned char>(field[i])} << (8 * i);
-        }
+        field[n] = '\0';
+        key = mnemonicKey(field);
     }
-    field[n] = '\0';
 
     // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
     // operand a '#', in the line itself.

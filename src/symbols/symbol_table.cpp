@@ -59,7 +59,7 @@ void SymbolTable::prefetch(const LabelName& name) const
 #if defined(__GNUC__)
     // Later passes find their definitions in the first pass's order instead.
     if (firstPass_ && !present_.empty())
-        __builtin_prefetch(&present_[(hashName(name) & (present_.size() * 64 - 1)) / 64]);
+        __builtin_prefetch(&present_[presentBit(hashName(name)) / 64]);
 #else
     (void)name;
 #endif
@@ -73,12 +73,12 @@ void SymbolTable::beginPass(bool first)
         definitions_.clear();
 }
 
-void SymbolTable::noteDefinition(Symbol* s)
+void SymbolTable::noteDefinition(Symbol* s, std::uint32_t hash)
 {
     if (!firstPass_ || s->order != 0)
         return;
     // Only a record heading its name can be expected or go into the recent heads.
-    definitions_.push_back(Slot{hashName(s->name), (s->treeFlags & Head) ? s->number + 1 : 0});
+    definitions_.push_back(Slot{hash, (s->treeFlags & Head) ? s->number + 1 : 0});
     s->order = static_cast<std::uint32_t>(definitions_.size());
 }
 
@@ -120,7 +120,7 @@ void SymbolTable::placeInIndex(std::vector<Slot>& slots, const Slot& slot)
 
 void SymbolTable::markPresent(std::uint32_t hash)
 {
-    std::size_t bit = hash & (present_.size() * 64 - 1);
+    std::size_t bit = presentBit(hash);
     present_[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
@@ -163,10 +163,11 @@ Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
     return nullptr;
 }
 
-Symbol** SymbolTable::findSlot(const LabelName& name, std::uint32_t fileIndex, Symbol** found, Symbol** head)
+Symbol** SymbolTable::findSlot(const LabelName& name, std::uint32_t hash, std::uint32_t fileIndex, Symbol** found,
+                               Symbol** head)
 {
     *found = nullptr;
-    Symbol* r = headOf(name, hashName(name));
+    Symbol* r = headOf(name, hash);
     *head = r;
     if (!r)
         return nullptr; // a new name
@@ -225,11 +226,10 @@ void SymbolTable::attach(Symbol* head, Symbol** link, Symbol* s)
     }
 }
 
-void SymbolTable::insertName(Symbol* s)
+void SymbolTable::insertName(Symbol* s, std::uint32_t hash)
 {
     if ((nameCount_ + 1) * 4 > slots_.size() * 3)
         grow();
-    std::uint32_t hash = hashName(s->name);
     if (pendingCount_ == PendingSize)
         flushPending();
     Slot slot{hash, s->number + 1};
@@ -288,9 +288,12 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     std::uint32_t fileIndex = as.pass.fileIndex;
     Symbol* head = nullptr;
     Symbol** link = nullptr;
+    std::uint32_t hash = 0; // needed only when the record is looked up
     Symbol* r = table.expectedDefinition(name, fileIndex);
-    if (!r)
-        link = table.findSlot(name, fileIndex, &r, &head);
+    if (!r) {
+        hash = SymbolTable::hashName(name);
+        link = table.findSlot(name, hash, fileIndex, &r, &head);
+    }
     if (r) {
         if (r->line != line && (kind == KindFixed || r->kind == KindFixed))
             reportErrorWithName(as, Message::DuplicateLabel, name);
@@ -303,7 +306,7 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
         r->line = line;
         r->scope = global ? 0 : fileIndex;
         if (kind != KindUndefined)
-            table.noteDefinition(r);
+            table.noteDefinition(r, hash);
         return;
     }
     Symbol* s = table.newSymbol(as);
@@ -319,10 +322,10 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     if (link) {
         table.attach(head, link, s);
     } else {
-        table.insertName(s);
+        table.insertName(s, hash);
     }
     if (kind != KindUndefined)
-        table.noteDefinition(s);
+        table.noteDefinition(s, hash);
 }
 
 Symbol* findSymbol(Assembler& as, const LabelName& name) { return as.symbols.find(name, as.pass.fileIndex); }

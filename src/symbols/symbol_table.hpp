@@ -43,13 +43,18 @@ public:
 
     // The record visible from file F, of any kind; nullptr when none.
     Symbol* find(const LabelName& name, std::uint32_t fileIndex) const;
+    // The hash the index files a name by; findSlot, insertName and
+    // noteDefinition take it from their caller, which computes it once.
+    static std::uint32_t hashName(const LabelName& name);
+
     // Walks as find does; answers the record found, or the link where a new
     // record of this name would hang (and sets *found to nullptr); *head is
     // the record heading the name, nullptr for a new name.
-    Symbol** findSlot(const LabelName& name, std::uint32_t fileIndex, Symbol** found, Symbol** head);
+    Symbol** findSlot(const LabelName& name, std::uint32_t hash, std::uint32_t fileIndex, Symbol** found,
+                      Symbol** head);
     Symbol* newSymbol(Assembler& as);
     // Hangs the first record of a new name into the hash.
-    void insertName(Symbol* s);
+    void insertName(Symbol* s, std::uint32_t hash);
     // Hangs a further record of a name on the link findSlot answered.
     void attach(Symbol* head, Symbol** link, Symbol* s);
     // Starts loading what the lookup of a name about to be looked up reads first.
@@ -58,7 +63,7 @@ public:
     // The first pass notes the order in which records are first defined; each
     // later pass meets the same definitions in the same order as a rule.
     void beginPass(bool first);
-    void noteDefinition(Symbol* s);
+    void noteDefinition(Symbol* s, std::uint32_t hash);
     // In a later pass: the record the first pass defined next, when it is the
     // one findSlot would answer for this name and file; else nullptr.
     Symbol* expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const;
@@ -85,7 +90,6 @@ private:
     static constexpr int LongTree = 32;
     using ScopeIndex = std::map<std::uint32_t, Symbol*>;
 
-    static std::uint32_t hashName(const LabelName& name);
     void indexTree(Symbol* head);
     Symbol* headOf(const LabelName& name, std::uint32_t hash) const;
     Symbol* record(std::uint32_t number) const { return &blocks_[number >> 8][number & 255]; }
@@ -102,9 +106,10 @@ private:
     // a clear bit says a name is new without reading the index, which is far
     // larger than the cache.  Eight bits a slot.
     std::vector<std::uint64_t> present_;
+    std::size_t presentBit(std::uint32_t hash) const { return hash & (present_.size() * 64 - 1); }
     bool mayBePresent(std::uint32_t hash) const
     {
-        std::size_t bit = hash & (present_.size() * 64 - 1);
+        std::size_t bit = presentBit(hash);
         return !present_.empty() && (present_[bit / 64] >> (bit % 64) & 1) != 0;
     }
     void markPresent(std::uint32_t hash);
