@@ -5,7 +5,6 @@
 #include "symbols/lexer.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -130,9 +129,28 @@ private:
     // walks it along: the names defined a little further on go into the
     // recent heads ahead of time, for the forward references to them.
     static constexpr std::size_t LookAhead = 24;
-    // the hash and 1 + the number of a heading record, else 0; a deque grows
-    // without copying what it holds
-    std::deque<Slot> definitions_;
+    // the hash and 1 + the number of a heading record, else 0; kept in
+    // blocks, which grow without copying what they hold
+    class DefinitionLog {
+    public:
+        std::size_t size() const { return size_; }
+        const Slot& operator[](std::size_t i) const { return blocks_[i >> BlockBits][i & (BlockSize - 1)]; }
+        void clear() { size_ = 0; }
+        void push_back(const Slot& slot)
+        {
+            if ((size_ >> BlockBits) == blocks_.size())
+                blocks_.push_back(std::make_unique<Slot[]>(BlockSize));
+            blocks_[size_ >> BlockBits][size_ & (BlockSize - 1)] = slot;
+            ++size_;
+        }
+
+    private:
+        static constexpr int BlockBits = 12;
+        static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
+        std::vector<std::unique_ptr<Slot[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+    DefinitionLog definitions_;
     std::size_t nextDefinition_ = 0;
     bool firstPass_ = false; // labels of the command line come before it
 };
