@@ -2,13 +2,13 @@
 # hands the profile to the optimised build.  Called by the build with:
 #   -DSOURCE= -DBUILD=  the project and its (optimised) build tree
 #   -DWORK=             a directory for the instrumented tree and the run
-#   -DGENERATOR= -DCOMPILER= -DCOMPILER_ID=GNU|Clang -DFLAGS= -DPYTHON=
+#   -DGENERATOR= -DCOMPILER= -DCOMPILER_ID=GNU|Clang -DFLAGS= -DRELEASE_FLAGS= -DPYTHON=
 #   -DPROFDATA= -DPROFILE=  Clang: llvm-profdata and the merged profile to write
 cmake_minimum_required(VERSION 3.20)
 
 set(tree ${WORK}/instrumented)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${tree} -G ${GENERATOR}
-                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}"
+                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_CXX_FLAGS_RELEASE=${RELEASE_FLAGS}"
                         -DPython3_EXECUTABLE=${PYTHON} -DAS6X09_PGO_STAGE=generate
                         -DAS6X09_TESTS=OFF -DAS6X09_BENCH=OFF -DAS6X09_FUZZ=OFF -DAS6X09_SANITIZE=OFF
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -26,7 +26,7 @@ if(stale)
   file(REMOVE ${stale})
 endif()
 file(REMOVE_RECURSE ${WORK}/run)
-execute_process(COMMAND ${PYTHON} ${SOURCE}/bench/gen_source.py program --lines 30000 --seed 1 ${WORK}/run
+execute_process(COMMAND ${PYTHON} ${SOURCE}/bench/gen_source.py program --lines 30000 --seed 7 ${WORK}/run
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the training program could not be generated")
