@@ -15,9 +15,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${tree} -G ${GENERATOR}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the instrumented build could not be configured")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} --target as6x09 --parallel RESULT_VARIABLE status)
+# The instrumented tree is built with its own job count, not the outer
+# make's job server.
+unset(ENV{MAKEFLAGS})
+unset(ENV{MAKELEVEL})
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} --target as6x09 --parallel
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the instrumented build failed")
+  message(FATAL_ERROR "the instrumented build failed:\n${log}")
 endif()
 
 # Counts of an earlier run would be added to this one's.
