@@ -134,7 +134,10 @@ void SymbolTable::flushPending()
 void SymbolTable::grow()
 {
     flushPending();
-    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0});
+    // Four times larger: each growth places every name again at random, in
+    // memory fresh to the process, and fewer growths cost less than the
+    // index's emptier slots.
+    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 4, Slot{0, 0});
     present_.assign(larger.size() * 8 / 64, 0);
     for (const Slot& slot : slots_) {
         if (slot.head == 0)
