@@ -1,7 +1,7 @@
 // as6x09_bench: assembles a source end to end, in this process, and prints
 // the source lines per second (all passes included) and the peak memory.
 //
-//   as6x09_bench [--runs N] [--show] ASSEMBLER-WORDS...
+//   as6x09_bench [--runs N] [--show] [--probe] ASSEMBLER-WORDS...
 //
 // The words are those of the as6x09 command line (options and source files).
 // Files are read and written through the ordinary system host; the standard
@@ -9,10 +9,19 @@
 // A first run counts the source lines (line feeds read in pass 1, include
 // files included) and is not timed; then N timed runs (default 5) follow,
 // each a fresh assembler, and the best and median times are printed.
+//
+// --probe runs a short loop of independent additions before and after each
+// timed run, and keeps the slower of the two.
+// Its time shows how much of the core the run had: on a machine whose cores
+// run a second hardware thread for other work, a loop that keeps every
+// arithmetic unit busy slows when that thread is busy too, and so does the
+// assembler.  The runs whose probe came within a tenth of the fastest probe
+// are summed up apart.
 #include "driver/run.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,8 +94,58 @@ long statusKilobytes(const char* field)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: as6x09_bench [--runs N] [--show] as6x09-options... source...\n");
+    std::fprintf(stderr, "usage: as6x09_bench [--runs N] [--show] [--probe] as6x09-options... source...\n");
     return 2;
+}
+
+// Four independent chains of additions, two each a step (on x86-64; one
+// elsewhere): as many instructions a cycle as the core's arithmetic units
+// allow, about two cycles a step on a core of four.  Answers seconds.
+constexpr long ProbeSteps = 40'000'000;
+double probeSeconds()
+{
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t a = 1, b = 2, c = 3, d = 4;
+    for (long i = 0; i < ProbeSteps; ++i) {
+#if defined(__GNUC__) && defined(__x86_64__)
+        asm volatile("add $1, %0\n\tadd $3, %1\n\tadd $5, %2\n\tadd $7, %3\n\t"
+                     "add $1, %0\n\tadd $3, %1\n\tadd $5, %2\n\tadd $7, %3"
+                     : "+r"(a), "+r"(b), "+r"(c), "+r"(d));
+#else
+        a += 2, b += 6, c += 10, d += 14;
+#endif
+    }
+    auto stop = std::chrono::steady_clock::now();
+    volatile std::uint64_t sink = a ^ b ^ c ^ d;
+    (void)sink;
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+// A chain of dependent multiplications, one after the other: its speed is
+// the clock's, whatever a second hardware thread does.  Answers the clock in
+// cycles a second, taking a 64-bit multiplication as three cycles (its
+// latency on the x86-64 cores of the last decade).
+double clockHertz()
+{
+    constexpr long steps = 30'000'000;
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t m = 3;
+    for (long i = 0; i < steps; ++i) {
+        m *= 0x9E3779B97F4A7C15u;
+#if defined(__GNUC__)
+        asm volatile("" : "+r"(m));
+#endif
+    }
+    auto stop = std::chrono::steady_clock::now();
+    volatile std::uint64_t sink = m;
+    (void)sink;
+    return 3.0 * steps / std::chrono::duration<double>(stop - start).count();
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -95,12 +154,15 @@ int main(int argc, char** argv)
 {
     int runs = 5;
     bool show = false;
+    bool probe = false;
     int i = 1;
     for (; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--show") == 0)
             show = true;
+        else if (std::strcmp(argv[i], "--probe") == 0)
+            probe = true;
         else
             break;
     }
@@ -122,21 +184,41 @@ int main(int argc, char** argv)
     long long lines = host.linesAtSecondPass >= 0 ? host.linesAtSecondPass : host.linesRead;
 
     std::vector<double> seconds;
+    std::vector<double> probes;
     for (int run = 0; run < runs; ++run) {
+        double before = probe ? probeSeconds() : 0;
         auto start = std::chrono::steady_clock::now();
         as6x09::runAssembler(std::span<const std::string>(words), host);
         auto stop = std::chrono::steady_clock::now();
         seconds.push_back(std::chrono::duration<double>(stop - start).count());
+        if (probe)
+            probes.push_back(std::max(before, probeSeconds()));
     }
-    std::sort(seconds.begin(), seconds.end());
-    double best = seconds.front();
-    double median = seconds[seconds.size() / 2];
     long peak = statusKilobytes("VmHWM:");
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    double best = sorted.front();
+    double median = sorted[sorted.size() / 2];
 
     std::printf("source lines      %lld (a pass; %d passes, exit status %d)\n", lines, host.passes, status);
     std::printf("time              best %.4f s, median %.4f s of %d runs\n", best, median, runs);
     std::printf("lines per second  best %.0f, median %.0f\n", lines / best, lines / median);
     std::printf("ns per line       best %.1f (all passes)\n", best * 1e9 / static_cast<double>(lines ? lines : 1));
+    if (probe) {
+        double perStep = clockHertz() / ProbeSteps;
+        double fastest = *std::min_element(probes.begin(), probes.end());
+        std::vector<double> quiet; // the runs whose probe came near the fastest
+        for (std::size_t run = 0; run < seconds.size(); ++run) {
+            std::printf("run %-13zu %.4f s, probe %.2f cycles a step\n", run + 1, seconds[run], probes[run] * perStep);
+            if (probes[run] <= fastest * 1.1)
+                quiet.push_back(seconds[run]);
+        }
+        std::printf("probe             best %.2f, median %.2f cycles a step\n", fastest * perStep,
+                    medianOf(probes) * perStep);
+        double m = medianOf(quiet);
+        std::printf("near-best probe   %zu of %d runs: median %.4f s, %.0f lines per second\n", quiet.size(), runs, m,
+                    lines / m);
+    }
     std::printf("peak memory       %ld KB (VmHWM; %ld KB before the first run)\n", peak, baseline);
     return 0;
 }
