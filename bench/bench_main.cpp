@@ -10,13 +10,12 @@
 // files included) and is not timed; then N timed runs (default 5) follow,
 // each a fresh assembler, and the best and median times are printed.
 //
-// --probe runs a short loop of independent additions before and after each
-// timed run, and keeps the slower of the two.
-// Its time shows how much of the core the run had: on a machine whose cores
-// run a second hardware thread for other work, a loop that keeps every
-// arithmetic unit busy slows when that thread is busy too, and so does the
-// assembler.  The runs whose probe came within a tenth of the fastest probe
-// are summed up apart.
+// --probe times a short loop of independent additions before and after each
+// timed run and keeps the slower of the two.  It shows how much of the core
+// the run had: on a machine whose cores run a second hardware thread for
+// other work, a loop that keeps every arithmetic unit busy slows while that
+// thread is busy too, and so does the assembler.  The runs whose probe came
+// within a tenth of the fastest probe are summed up apart.
 #include "driver/run.hpp"
 
 #include <algorithm>
@@ -112,7 +111,10 @@ double probeSeconds()
                      "add $1, %0\n\tadd $3, %1\n\tadd $5, %2\n\tadd $7, %3"
                      : "+r"(a), "+r"(b), "+r"(c), "+r"(d));
 #else
-        a += 2, b += 6, c += 10, d += 14;
+        a += 1, b += 3, c += 5, d += 7;
+#if defined(__GNUC__)
+        asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d));
+#endif
 #endif
     }
     auto stop = std::chrono::steady_clock::now();
