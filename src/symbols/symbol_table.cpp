@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace as6x09 {
 
@@ -248,19 +247,11 @@ void SymbolTable::insertName(Symbol* s, std::uint32_t hash)
     ++nameCount_;
 }
 
-Symbol* SymbolTable::newSymbol(Assembler& as)
+Symbol* SymbolTable::newSymbol()
 {
-    if (usedInBlock_ == 256) {
-        Symbol* block = new (std::nothrow) Symbol[256];
-        if (!block)
-            outOfMemory(as);
-        blocks_.emplace_back(block);
-        usedInBlock_ = 0;
-    }
-    Symbol* s = &blocks_.back()[usedInBlock_++];
-    *s = Symbol{};
-    s->number = recordCount_++;
-    return s;
+    Symbol& s = records_.push_back(Symbol{});
+    s.number = static_cast<std::uint32_t>(records_.size() - 1);
+    return &s;
 }
 
 std::vector<Symbol*> SymbolTable::sortedHeads() const
@@ -291,7 +282,9 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     std::uint32_t fileIndex = as.pass.fileIndex;
     Symbol* head = nullptr;
     Symbol** link = nullptr;
-    std::uint32_t hash = 0; // needed only when the record is looked up
+    // The first pass always looks the record up, and only the first pass
+    // notes definitions: the hash is computed whenever it is used.
+    std::uint32_t hash = 0;
     Symbol* r = table.expectedDefinition(name, fileIndex);
     if (!r) {
         hash = SymbolTable::hashName(name);
@@ -312,9 +305,7 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
             table.noteDefinition(r, hash);
         return;
     }
-    Symbol* s = table.newSymbol(as);
-    if (!s)
-        internalError(as, "defLabel()");
+    Symbol* s = table.newSymbol();
     ++table.labelCount;
     table.lastLabel = s;
     s->value = as.listing.statementAddress;

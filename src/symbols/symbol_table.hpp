@@ -4,6 +4,7 @@
 
 #include "symbols/lexer.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,31 @@ struct Assembler;
 enum SymbolKind : std::uint8_t { KindUndefined = 0, KindFixed = 1, KindSet = 2 };
 
 constexpr std::int64_t PlaceholderLine = 32767;
+
+// An array that only grows at its end, kept in blocks of 2^BlockBits
+// elements: growing never copies or moves what it holds, so element
+// addresses stay valid.
+template <class T, int BlockBits> class BlockArray {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) const { return blocks_[i >> BlockBits][i & (BlockSize - 1)]; }
+    // Keeps the blocks for the elements pushed next.
+    void clear() { size_ = 0; }
+    T& push_back(const T& value)
+    {
+        if ((size_ >> BlockBits) == blocks_.size())
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(BlockSize)); // each is assigned before use
+        T& slot = blocks_[size_ >> BlockBits][size_ & (BlockSize - 1)];
+        slot = value;
+        ++size_;
+        return slot;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
 
 struct Symbol {
     std::int64_t line;   // lineSequence of the first definition; 32767 for a placeholder
@@ -51,7 +77,7 @@ public:
     // the record heading the name, nullptr for a new name.
     Symbol** findSlot(const LabelName& name, std::uint32_t hash, std::uint32_t fileIndex, Symbol** found,
                       Symbol** head);
-    Symbol* newSymbol(Assembler& as);
+    Symbol* newSymbol();
     // Hangs the first record of a new name into the hash.
     void insertName(Symbol* s, std::uint32_t hash);
     // Hangs a further record of a name on the link findSlot answered.
@@ -91,14 +117,12 @@ private:
 
     void indexTree(Symbol* head);
     Symbol* headOf(const LabelName& name, std::uint32_t hash) const;
-    Symbol* record(std::uint32_t number) const { return &blocks_[number >> 8][number & 255]; }
+    Symbol* record(std::uint32_t number) const { return &records_[number]; }
     void grow();
     std::vector<Symbol*> sortedHeads() const;
     template <class Visit> static void visitTree(const Symbol* node, Visit& visit);
 
-    std::vector<std::unique_ptr<Symbol[]>> blocks_;
-    int usedInBlock_ = 256;
-    std::uint32_t recordCount_ = 0; // records handed out; record n is blocks_[n / 256][n % 256]
+    BlockArray<Symbol, 8> records_; // record n is the one whose number is n
     std::vector<Slot> slots_;       // open addressing, linear probing, at most 3/4 full
     std::uint32_t nameCount_ = 0;   // names in slots_ and pending_
     // One bit per value of the hash's low bits, set for every name there is:
@@ -129,28 +153,8 @@ private:
     // walks it along: the names defined a little further on go into the
     // recent heads ahead of time, for the forward references to them.
     static constexpr std::size_t LookAhead = 24;
-    // the hash and 1 + the number of a heading record, else 0; kept in
-    // blocks, which grow without copying what they hold
-    class DefinitionLog {
-    public:
-        std::size_t size() const { return size_; }
-        const Slot& operator[](std::size_t i) const { return blocks_[i >> BlockBits][i & (BlockSize - 1)]; }
-        void clear() { size_ = 0; }
-        void push_back(const Slot& slot)
-        {
-            if ((size_ >> BlockBits) == blocks_.size())
-                blocks_.push_back(std::make_unique<Slot[]>(BlockSize));
-            blocks_[size_ >> BlockBits][size_ & (BlockSize - 1)] = slot;
-            ++size_;
-        }
-
-    private:
-        static constexpr int BlockBits = 12;
-        static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
-        std::vector<std::unique_ptr<Slot[]>> blocks_;
-        std::size_t size_ = 0;
-    };
-    DefinitionLog definitions_;
+    // the hash and 1 + the number of a heading record, else 0
+    BlockArray<Slot, 12> definitions_;
     std::size_t nextDefinition_ = 0;
     bool firstPass_ = false; // labels of the command line come before it
 };
