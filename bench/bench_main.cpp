@@ -197,10 +197,8 @@ int main(int argc, char** argv)
             probes.push_back(std::max(before, probeSeconds()));
     }
     long peak = statusKilobytes("VmHWM:");
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    double best = sorted.front();
-    double median = sorted[sorted.size() / 2];
+    double best = *std::min_element(seconds.begin(), seconds.end());
+    double median = medianOf(seconds);
 
     std::printf("source lines      %lld (a pass; %d passes, exit status %d)\n", lines, host.passes, status);
     std::printf("time              best %.4f s, median %.4f s of %d runs\n", best, median, runs);
