@@ -16,7 +16,7 @@ bool SourceFile::open(Host& host, const char* path)
         return false;
     if (!buffer_)
         buffer_ = std::make_unique<char[]>(BufferSize + CopySlack); // blocks may be read past the end
-    position_ = length_ = 0;
+    position_ = length_ = nextSpecial_ = 0;
     ended_ = false;
     return true;
 }
@@ -24,7 +24,7 @@ bool SourceFile::open(Host& host, const char* path)
 void SourceFile::close()
 {
     file_.reset();
-    position_ = length_ = 0;
+    position_ = length_ = nextSpecial_ = 0;
     ended_ = true;
 }
 
@@ -91,7 +91,8 @@ std::size_t copyToLineFeed(char* dest, const char* src, std::size_t span, bool& 
 
 } // namespace
 
-int SourceFile::readLine(char* dest, int maxChars)
+// Any line: across buffer fills, past CRs, up to a 0x1A or maxChars.
+int SourceFile::readLongLine(char* dest, int maxChars)
 {
     int n = 0;
     while (n < maxChars) {
@@ -114,7 +115,7 @@ int SourceFile::readLine(char* dest, int maxChars)
         if (c == '\x1A') {
             // The MS-DOS end-of-file mark: nothing after it is read.
             ended_ = true;
-            position_ = length_;
+            position_ = nextSpecial_ = length_;
             break;
         }
         // A carriage return is dropped.

@@ -4,8 +4,12 @@
 
 #include "driver/host.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace as6x09 {
 
@@ -20,10 +24,34 @@ public:
     // characters stored, or -1 when the file has no more characters.  The
     // line is copied in whole blocks: dest must have room for maxChars +
     // CopySlack bytes, and what lies after the NUL is undefined.
-    int readLine(char* dest, int maxChars);
+    int readLine(char* dest, int maxChars)
+    {
+#if defined(__SSE2__)
+        // Most lines are short and lie wholly in the buffer before its next
+        // CR or 0x1A: they are copied in at most four blocks.
+        if (nextSpecial_ - position_ >= ShortLine && maxChars >= ShortLine) {
+            const char* src = buffer_.get() + position_;
+            const __m128i lineFeed = _mm_set1_epi8('\n');
+            for (int i = 0; i < ShortLine; i += 16) {
+                __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), block);
+                auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeed)));
+                if (found != 0) {
+                    int n = i + std::countr_zero(found) + 1;
+                    position_ += static_cast<std::size_t>(n);
+                    dest[n] = '\0';
+                    return n;
+                }
+            }
+        }
+#endif
+        return readLongLine(dest, maxChars);
+    }
     static constexpr int CopySlack = 16;
 
 private:
+    static constexpr int ShortLine = 64;
+    int readLongLine(char* dest, int maxChars);
     bool fill();
     void findSpecial();
 
@@ -32,7 +60,9 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
-    std::size_t nextSpecial_ = 0; // where the next CR or 0x1A of the buffer is (length_ if none)
+    // Where the next CR or 0x1A of the buffer is (length_ if none); never
+    // before position_, which the short-line copy relies on.
+    std::size_t nextSpecial_ = 0;
     std::size_t endMark_ = 0;     // where the buffer's 0x1A is (length_ if none)
     bool ended_ = false;
 };

@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace as6x09 {
 namespace chars {
@@ -58,43 +61,83 @@ bool equalsIgnoringCase(const char* a, const char* b)
 
 static_assert(Listing::Margin >= LabelBufferSize, "a name buffer loaded at the end of the text stays in the line");
 
+namespace {
+
+#if defined(__SSE2__)
+// How many label characters start at p, sixteen at a time.  The text ends
+// with a NUL, which is none, and a block loaded before it stays in the
+// listing line's margin.
+inline unsigned labelRun(const char* p)
+{
+    const __m128i digitBias = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i letterBias = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i letterLimit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    for (unsigned n = 0;; n += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+        __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, letterBias), letterLimit);
+        __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, digitBias), digitLimit);
+        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')), _mm_cmpeq_epi8(x, _mm_set1_epi8('.'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('@')), _mm_cmpeq_epi8(x, _mm_set1_epi8('$'))));
+        auto in = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
+        if (in != 0xFFFF)
+            return n + static_cast<unsigned>(std::countr_one(in));
+    }
+}
+
+// Sixteen name bytes: those not kept zeroed, lower-case letters folded when asked.
+inline void putNameBlock(char* dest, const char* src, const std::uint8_t* keep, bool fold)
+{
+    __m128i x = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
+    if (fold) {
+        __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
+        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), x);
+}
+#else
+inline unsigned labelRun(const char* p)
+{
+    unsigned n = 0;
+    while (isLabelChar(p[n]))
+        ++n;
+    return n;
+}
+#endif
+
+} // namespace
+
 bool scanLabel(Assembler& as, LabelName& buffer)
 {
     char* start = as.lexer.cursor;
     if (!isLabelStart(*start))
         reportError(as, Message::BadLabelName);
-    char* c = start;
-    while (isLabelChar(*c))
-        ++c;
-    auto kept = static_cast<unsigned>(c - start < LabelNameSize - 1 ? c - start : LabelNameSize - 1);
-    if constexpr (std::endian::native == std::endian::little) {
-        // The name is loaded a word at a time: the cursor points into the
-        // listing line, whose margin covers the whole buffer's length past
-        // the text.  Bytes beyond the name are masked to zero and lower-case
-        // letters folded eight at a time (name bytes are ASCII).
-        static constexpr auto keepBytes = [] {
-            std::array<std::uint8_t, 2 * LabelBufferSize> t{};
-            for (int i = 0; i < LabelBufferSize; ++i)
-                t[static_cast<std::size_t>(i)] = 0xFF;
-            return t;
-        }();
-        const std::uint8_t* keep = keepBytes.data() + LabelBufferSize - kept;
-        bool fold = as.options.foldCase;
-        for (unsigned i = 0; i < LabelBufferSize; i += 8) {
-            std::uint64_t word, mask;
-            std::memcpy(&word, start + i, sizeof word);
-            std::memcpy(&mask, keep + i, sizeof mask);
-            word &= mask;
-            if (fold)
-                word = upperCaseWord(word); // zero bytes stay zero
-            std::memcpy(buffer + i, &word, sizeof word);
-        }
-    } else {
-        bool fold = as.options.foldCase;
-        for (unsigned n = 0; n < kept; ++n)
-            buffer[n] = fold ? toUpper(start[n]) : start[n];
-        std::memset(buffer + kept, 0, LabelBufferSize - kept);
-    }
+    unsigned run = labelRun(start);
+    char* c = start + run;
+    unsigned kept = run < LabelNameSize - 1 ? run : LabelNameSize - 1;
+    bool fold = as.options.foldCase;
+#if defined(__SSE2__)
+    // The name is loaded sixteen bytes at a time: the cursor points into the
+    // listing line, whose margin covers the whole buffer's length past the
+    // text.  Bytes beyond the name are masked to zero (name bytes are ASCII).
+    static constexpr auto keepBytes = [] {
+        std::array<std::uint8_t, 2 * LabelBufferSize> t{};
+        for (int i = 0; i < LabelBufferSize; ++i)
+            t[static_cast<std::size_t>(i)] = 0xFF;
+        return t;
+    }();
+    static_assert(LabelBufferSize == 24, "two overlapping blocks fill the buffer");
+    const std::uint8_t* keep = keepBytes.data() + LabelBufferSize - kept;
+    putNameBlock(buffer + 8, start + 8, keep + 8, fold);
+    putNameBlock(buffer, start, keep, fold);
+#else
+    for (unsigned n = 0; n < kept; ++n)
+        buffer[n] = fold ? toUpper(start[n]) : start[n];
+    std::memset(buffer + kept, 0, LabelBufferSize - kept);
+#endif
     bool colon = *c == ':';
     if (colon)
         ++c;
