@@ -113,7 +113,10 @@ public:
             ++c_;
             state_.forceLongForm = true;
         }
-        std::uint16_t value = binary(1);
+        // Most operands are one primary, ended by a comma or a blank.
+        std::uint16_t value = primary();
+        if (OperatorStart[static_cast<unsigned char>(*c_)])
+            value = climb(value, 1);
         if (!state_.abandoned) {
             if (!EndsExpression[static_cast<unsigned char>(*c_)])
                 reportError(as_, Message::ExtraCharacters);
@@ -122,9 +125,11 @@ public:
     }
 
 private:
-    std::uint16_t binary(int minLevel)
+    std::uint16_t binary(int minLevel) { return climb(primary(), minLevel); }
+
+    // The operators after lhs of level minLevel and tighter.
+    std::uint16_t climb(std::uint16_t lhs, int minLevel)
     {
-        std::uint16_t lhs = primary();
         while (!state_.abandoned) {
             Operator o = operatorAt(c_);
             if (o.level == 0 || o.level < minLevel)
@@ -208,8 +213,19 @@ private:
 
     std::uint16_t primary()
     {
+        // Names, hexadecimal and decimal numbers first: a table jump for
+        // them would be mispredicted as often as operands change kind.
+        char first = *c_;
+        if (isLetter(first) || first == '_')
+            return name();
+        if (first == '$') {
+            ++c_;
+            return hexDigits();
+        }
+        if (isDigit(first))
+            return number();
         std::uint16_t value = 0;
-        switch (*c_) {
+        switch (first) {
         case '(':
             if (!enterNesting())
                 return 0;
@@ -221,9 +237,7 @@ private:
             return value;
         case '%':
             ++c_;
-            while (*c_ == '0' || *c_ == '1')
-                value = u16(value * 2 + (*c_++ - '0'));
-            return value;
+            return binaryDigits();
         case '$':
             ++c_;
             return hexDigits();
@@ -282,38 +296,53 @@ private:
         return 0;
     }
 
+    // The digit readers keep their place in a register and store the
+    // cursor once, after the last digit.
     std::uint16_t hexDigits()
     {
-        std::uint16_t value = 0;
-        for (;; ++c_) {
-            char ch = *c_;
-            int digit;
+        unsigned value = 0;
+        const char* p = c_;
+        for (;; ++p) {
+            char ch = *p;
+            unsigned digit;
             if (isDigit(ch))
-                digit = ch - '0';
+                digit = static_cast<unsigned>(ch - '0');
             else if (isHexDigit(ch))
-                digit = toUpper(ch) - 'A' + 10;
+                digit = static_cast<unsigned>(toUpper(ch) - 'A' + 10);
             else
-                return value;
-            value = u16(value * 16 + digit);
+                break;
+            value = value * 16 + digit;
         }
+        c_ = const_cast<char*>(p);
+        return static_cast<std::uint16_t>(value);
+    }
+
+    std::uint16_t binaryDigits()
+    {
+        unsigned value = 0;
+        const char* p = c_;
+        while (*p == '0' || *p == '1')
+            value = value * 2 + static_cast<unsigned>(*p++ - '0');
+        c_ = const_cast<char*>(p);
+        return static_cast<std::uint16_t>(value);
     }
 
     std::uint16_t number()
     {
-        std::uint16_t value = 0;
         if (c_[0] == '0' && (c_[1] == 'x' || c_[1] == 'X')) {
             c_ += 2;
             return hexDigits();
         }
         if (c_[0] == '0' && (c_[1] == 'b' || c_[1] == 'B')) {
             c_ += 2;
-            while (*c_ == '0' || *c_ == '1')
-                value = u16(value * 2 + (*c_++ - '0'));
-            return value;
+            return binaryDigits();
         }
-        while (isDigit(*c_))
-            value = u16(value * 10 + (*c_++ - '0'));
-        return value;
+        unsigned value = 0;
+        const char* p = c_;
+        while (isDigit(*p))
+            value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        c_ = const_cast<char*>(p);
+        return static_cast<std::uint16_t>(value);
     }
 
     std::uint16_t name()

@@ -2,7 +2,6 @@
 #include "driver/assembler.hpp"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,28 +63,6 @@ static_assert(Listing::Margin >= LabelBufferSize, "a name buffer loaded at the e
 namespace {
 
 #if defined(__SSE2__)
-// How many label characters start at p, sixteen at a time.  The text ends
-// with a NUL, which is none, and a block loaded before it stays in the
-// listing line's margin.
-inline unsigned labelRun(const char* p)
-{
-    const __m128i digitBias = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-    const __m128i letterBias = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
-    const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(-128 + 10));
-    const __m128i letterLimit = _mm_set1_epi8(static_cast<char>(-128 + 26));
-    for (unsigned n = 0;; n += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-        __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-        __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, letterBias), letterLimit);
-        __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(x, digitBias), digitLimit);
-        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')), _mm_cmpeq_epi8(x, _mm_set1_epi8('.'))),
-                                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('@')), _mm_cmpeq_epi8(x, _mm_set1_epi8('$'))));
-        auto in = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), marks)));
-        if (in != 0xFFFF)
-            return n + static_cast<unsigned>(std::countr_one(in));
-    }
-}
-
 // Sixteen name bytes: those not kept zeroed, lower-case letters folded when asked.
 inline void putNameBlock(char* dest, const char* src, const std::uint8_t* keep, bool fold)
 {
@@ -98,14 +75,6 @@ inline void putNameBlock(char* dest, const char* src, const std::uint8_t* keep, 
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), x);
 }
-#else
-inline unsigned labelRun(const char* p)
-{
-    unsigned n = 0;
-    while (isLabelChar(p[n]))
-        ++n;
-    return n;
-}
 #endif
 
 } // namespace
@@ -115,7 +84,9 @@ bool scanLabel(Assembler& as, LabelName& buffer)
     char* start = as.lexer.cursor;
     if (!isLabelStart(*start))
         reportError(as, Message::BadLabelName);
-    unsigned run = labelRun(start);
+    unsigned run = 0;
+    while (isLabelChar(start[run]))
+        ++run;
     char* c = start + run;
     unsigned kept = run < LabelNameSize - 1 ? run : LabelNameSize - 1;
     bool fold = as.options.foldCase;
