@@ -55,12 +55,13 @@ void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
         reportError(as, Message::TooManyVerbatimLines);
 }
 
-void callStatement(Assembler& as)
+// The fcb-text format copies the statements its pre-pass found undefined
+// labels in, and notes them in the pre-pass.
+[[gnu::noinline]] void callFcbTextStatement(Assembler& as)
 {
     ObjectOutput& object = as.object;
     Handler handler = as.mnemonics.currentEntry->handler;
-    bool fcbText = as.options.objectFormat == FormatFcbText;
-    if (as.inPass2() && fcbText) {
+    if (as.inPass2()) {
         if (object.verbatimIndex < object.verbatimStored &&
             object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
             copyLineToObject(as, as.listing.text(), as.input.lineLength,
@@ -85,6 +86,15 @@ void callStatement(Assembler& as)
         return;
     }
     handler(as);
+}
+
+void callStatement(Assembler& as)
+{
+    if (as.options.objectFormat == FormatFcbText) [[unlikely]] {
+        callFcbTextStatement(as);
+        return;
+    }
+    as.mnemonics.currentEntry->handler(as);
 }
 
 void checkEndOfStatement(Assembler& as)
@@ -155,7 +165,8 @@ StatementResult processStatement(Assembler& as)
         clearListingAddress(as);
         return StatementNothing;
     }
-    LabelName label = "";
+    LabelName label; // scanLabel fills the whole buffer
+    label[0] = '\0';
     bool colon = false;
     if (!isBlank(line[0]) && line[0] != '\n') {
         colon = scanLabel(as, label);
@@ -199,7 +210,8 @@ void runPass(Assembler& as)
             if (result == StatementEndOfFile)
                 break;
             if (result == StatementDispatch) {
-                checkSection(as);
+                if (as.sections.sectionState >= SectionCsect) [[unlikely]]
+                    checkSection(as);
                 callStatement(as);
                 checkEndOfStatement(as);
             }

@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,6 +120,21 @@ bool scanLabel(Assembler& as, LabelName& buffer)
 void skipBlanks(Assembler& as)
 {
     char* c = as.lexer.cursor;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Columns are mostly aligned with spaces: they are passed eight at a
+        // time (the text ends with a NUL, and the margin covers a word
+        // loaded before it), the other blanks one at a time after them.
+        for (;;) {
+            std::uint64_t word;
+            std::memcpy(&word, c, sizeof word);
+            std::uint64_t notSpace = word ^ 0x2020202020202020u;
+            if (notSpace != 0) {
+                c += std::countr_zero(notSpace) / 8;
+                break;
+            }
+            c += 8;
+        }
+    }
     while (isBlank(*c))
         ++c;
     as.lexer.cursor = c;
