@@ -270,6 +270,39 @@ TEST(MnemonicField, FieldEndsAtTheFirstOtherCharacter)
     EXPECT_EQ(hex(dollar.file("test.o")), "12");
 }
 
+// A mnemonic read shortly before is found by a quicker path: the same field,
+// met again, must read exactly as it did the first time.
+TEST(MnemonicField, SecondReadingOfAFieldIsTheFirst)
+{
+    struct Case {
+        std::string line;
+        std::string object; // of one line
+        Message error;
+        bool hasError;
+    } cases[] = {
+        {" LDA,X\n", "A6 84", Message::NotAMnemonic, false},
+        {" nOp\n", "12", Message::NotAMnemonic, false},
+        {" NOP\t* c\n", "12", Message::NotAMnemonic, false},
+        {" NOP$\n", "12", Message::ExtraCharacters, true},
+        {" NOP\x81\n", "12", Message::ExtraCharacters, true},
+        {" NOP@\n", "", Message::NotAMnemonic, true},
+        {" LDA_I 5\n", "86 05", Message::NotAMnemonic, false},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(" NOP\n LDA #1\n" + c.line + c.line);
+        SCOPED_TRACE(c.line);
+        std::string object = "12 86 01" + (c.object.empty() ? "" : " " + c.object + " " + c.object);
+        EXPECT_EQ(hex(r.file("test.o")), object);
+        EXPECT_EQ(r.errorLines(), c.hasError ? errorLine("test.asm", 3, c.error) + errorLine("test.asm", 4, c.error) : "");
+    }
+    // The last line without its line feed: the field ends at the text's end.
+    EXPECT_EQ(hex(objectOf(" NOP\n NOP")), "12 12");
+    // In 6809 mode a 6309 mnemonic is reported each time it is met.
+    Result cpu = assemble(" CLRW\n CLRW\n", {"-8"});
+    EXPECT_EQ(cpu.errorLines(),
+              errorLine("test.asm", 1, Message::Only6309Instruction) + errorLine("test.asm", 2, Message::Only6309Instruction));
+}
+
 TEST(MnemonicField, BadFirstCharacter)
 {
     for (const char* source : {" 1NOP\n", " #1\n", " @NOP\n", " $NOP\n", " \x81\x40\n", " (NOP)\n"}) {

@@ -56,6 +56,57 @@ const MnemonicEntry* findMnemonic(const Assembler& as, const char* name)
     return findInChain(as.mnemonics, mnemonicHash(name), mnemonicKey(name));
 }
 
+namespace {
+
+std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits); }
+
+StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
+{
+    MnemonicIndex& index = as.mnemonics;
+    index.foundEntry = entry;
+    if (as.options.cpuMode == CpuMode::Mc6809 && (entry->only6309 & 1))
+        reportError(as, Message::Only6309Instruction);
+    if (!entry->handler) {
+        doConditional(as, static_cast<ConditionalKind>(entry->aux1));
+        return StatementNothing;
+    }
+    if (as.conditionals.skipping())
+        return StatementNothing;
+    index.currentEntry = entry;
+    return StatementDispatch;
+}
+
+// The usual field: up to seven ASCII characters, then a blank or the line's
+// end, naming a mnemonic seen shortly before.  Its end is found in one word
+// and its name looked up among the recent rows only; a hit proves the
+// characters are mnemonic characters, since every row's name is made of
+// them.  Anything else is left to the full reading.
+const MnemonicEntry* recentField(const MnemonicIndex& index, const char* start, int& length)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = ones * 0x80;
+    std::uint64_t word;
+    std::memcpy(&word, start, sizeof word);
+    // The lowest byte below '!' (a borrow only runs upward from it).
+    std::uint64_t ends = (word - ones * '!') & ~word & highBits;
+    if (ends == 0)
+        return nullptr;
+    int n = std::countr_zero(ends) / 8;
+    std::uint64_t name = word & ((std::uint64_t{1} << (8 * n)) - 1);
+    if (name & highBits)
+        return nullptr;
+    std::uint64_t key = upperCaseWord(name);
+    const MnemonicIndex::Recent& recent = index.recent[recentSlot(key)];
+    if (recent.key != key)
+        return nullptr;
+    length = n;
+    return recent.entry;
+}
+
+} // namespace
+
 StatementResult parseMnemonicField(Assembler& as)
 {
     MnemonicIndex& index = as.mnemonics;
@@ -67,6 +118,11 @@ StatementResult parseMnemonicField(Assembler& as)
     if (!isLabelStart(*c)) {
         reportError(as, Message::BadMnemonicField);
         return StatementNothing;
+    }
+    int length = 0;
+    if (const MnemonicEntry* entry = recentField(index, c, length)) {
+        c += length;
+        return dispatchEntry(as, entry);
     }
     char* field = index.mnemonicField;
     char* start = c;
@@ -109,7 +165,7 @@ StatementResult parseMnemonicField(Assembler& as)
         *c = '#';
     }
 
-    MnemonicIndex::Recent& recent = index.recent[(key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits)];
+    MnemonicIndex::Recent& recent = index.recent[recentSlot(key)];
     const MnemonicEntry* entry = recent.entry;
     if (recent.key != key) {
         entry = findInChain(index, mnemonicHash(field), key);
@@ -119,17 +175,7 @@ StatementResult parseMnemonicField(Assembler& as)
         }
         recent = {key, entry};
     }
-    index.foundEntry = entry;
-    if (as.options.cpuMode == CpuMode::Mc6809 && (entry->only6309 & 1))
-        reportError(as, Message::Only6309Instruction);
-    if (!entry->handler) {
-        doConditional(as, static_cast<ConditionalKind>(entry->aux1));
-        return StatementNothing;
-    }
-    if (as.conditionals.skipping())
-        return StatementNothing;
-    index.currentEntry = entry;
-    return StatementDispatch;
+    return dispatchEntry(as, entry);
 }
 
 } // namespace as6x09
