@@ -76,30 +76,26 @@ StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
     return StatementDispatch;
 }
 
-// The usual field: up to seven ASCII characters, then a blank or the line's
-// end, naming a mnemonic seen shortly before.  Its end is found in one word
-// and its name looked up among the recent rows only; a hit proves the
-// characters are mnemonic characters, since every row's name is made of
-// them.  Anything else is left to the full reading.
+// The usual field: up to seven characters, then a blank or the line's end,
+// spelt as a field read shortly before.  Its end is found in one word and
+// its bytes looked up among the recent fields only: a hit is a field the
+// full reading accepted as it stands (ASCII mnemonic characters, no _I
+// suffix), so it names the same row again.  Anything else is read in full.
 const MnemonicEntry* recentField(const MnemonicIndex& index, const char* start, int& length)
 {
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = ones * 0x80;
     std::uint64_t word;
     std::memcpy(&word, start, sizeof word);
     // The lowest byte below '!' (a borrow only runs upward from it).
-    std::uint64_t ends = (word - ones * '!') & ~word & highBits;
+    std::uint64_t ends = (word - ones * '!') & ~word & (ones * 0x80);
     if (ends == 0)
         return nullptr;
     int n = std::countr_zero(ends) / 8;
-    std::uint64_t name = word & ((std::uint64_t{1} << (8 * n)) - 1);
-    if (name & highBits)
-        return nullptr;
-    std::uint64_t key = upperCaseWord(name);
-    const MnemonicIndex::Recent& recent = index.recent[recentSlot(key)];
-    if (recent.key != key)
+    std::uint64_t spelling = word & ((std::uint64_t{1} << (8 * n)) - 1);
+    const MnemonicIndex::Recent& recent = index.recent[recentSlot(spelling)];
+    if (recent.spelling != spelling)
         return nullptr;
     length = n;
     return recent.entry;
@@ -135,11 +131,14 @@ StatementResult parseMnemonicField(Assembler& as)
         return StatementNothing;
     }
     std::uint64_t key = 0;
+    std::uint64_t spelling = 0; // the field's bytes as written, for the recent fields
     if constexpr (std::endian::native == std::endian::little) {
         // The field is read as one word (the listing line's margin covers it)
         // and its letters upper-cased at once; mnemonic characters are ASCII.
         std::memcpy(&key, start, sizeof key);
-        key = upperCaseWord(n == 8 ? key : key & ((std::uint64_t{1} << (8 * n)) - 1));
+        if (n < 8)
+            spelling = key & ((std::uint64_t{1} << (8 * n)) - 1);
+        key = upperCaseWord(n == 8 ? key : spelling);
         std::memcpy(field, &key, sizeof key);
         field[n] = '\0';
     } else {
@@ -154,6 +153,7 @@ StatementResult parseMnemonicField(Assembler& as)
     if (n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I') {
         c[-2] = ' ';
         c[-1] = ' ';
+        spelling = 0; // the line is rewritten: not a field to find again
         field[n - 2] = '\0';
         key = mnemonicKey(field);
         skipBlanks(as);
@@ -165,16 +165,13 @@ StatementResult parseMnemonicField(Assembler& as)
         *c = '#';
     }
 
-    MnemonicIndex::Recent& recent = index.recent[recentSlot(key)];
-    const MnemonicEntry* entry = recent.entry;
-    if (recent.key != key) {
-        entry = findInChain(index, mnemonicHash(field), key);
-        if (!entry) {
-            reportError(as, Message::NotAMnemonic);
-            return StatementNothing;
-        }
-        recent = {key, entry};
+    const MnemonicEntry* entry = findInChain(index, mnemonicHash(field), key);
+    if (!entry) {
+        reportError(as, Message::NotAMnemonic);
+        return StatementNothing;
     }
+    if (spelling != 0)
+        index.recent[recentSlot(spelling)] = {spelling, entry};
     return dispatchEntry(as, entry);
 }
 

@@ -28,11 +28,12 @@ struct MnemonicIndex {
     const MnemonicEntry* currentEntry = nullptr; // the statement being dispatched
     const MnemonicEntry* foundEntry = nullptr;   // the row the current line named, if any
     char mnemonicField[9] = {};
-    // The rows found last, by their packed names: a statement's mnemonic is
-    // as a rule one seen shortly before, and this finds it without the
-    // hash and the chain walk.  Key 0 is no name.
+    // The rows found last, by their fields' bytes as written (up to seven,
+    // packed as mnemonicKey packs a name): a statement's mnemonic is as a
+    // rule one seen shortly before, and this finds it without upper-casing,
+    // the hash and the chain walk.  Spelling 0 is no field.
     struct Recent {
-        std::uint64_t key = 0;
+        std::uint64_t spelling = 0;
         const MnemonicEntry* entry = nullptr;
     };
     static constexpr int RecentBits = 9;
