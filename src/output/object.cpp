@@ -60,6 +60,21 @@ void emitZeros(Assembler& as, unsigned n)
 
 std::uint16_t emitWord(Assembler& as, unsigned w)
 {
+    ObjectOutput& object = as.object;
+    ObjectBuffer& buffer = object.objectBuffer;
+    // Both bytes at once when nothing happens between them: no held zeros
+    // to release, no module CRC to update, and room for both in the buffer.
+    bool plain = object.pendingZeros == 0 && !as.options.os9Mode;
+    if (plain && (!as.inPass2() || buffer.count + 2 <= buffer.capacity)) {
+        if (as.inPass2()) {
+            buffer.bytes[buffer.count] = static_cast<std::uint8_t>(w >> 8);
+            buffer.bytes[buffer.count + 1] = static_cast<std::uint8_t>(w);
+            buffer.count += 2;
+        }
+        object.objectSize = static_cast<std::uint16_t>(object.objectSize + 2);
+        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + 2);
+        return static_cast<std::uint16_t>(w);
+    }
     emitByte(as, w >> 8);
     emitByte(as, w);
     return static_cast<std::uint16_t>(w);
