@@ -215,17 +215,17 @@ private:
     {
         // Names, hexadecimal and decimal numbers first: a table jump for
         // them would be mispredicted as often as operands change kind.
-        char first = *c_;
-        if (isLetter(first) || first == '_')
+        char ch = *c_;
+        if (isLetter(ch) || ch == '_')
             return name();
-        if (first == '$') {
+        if (ch == '$') {
             ++c_;
             return hexDigits();
         }
-        if (isDigit(first))
+        if (isDigit(ch))
             return number();
         std::uint16_t value = 0;
-        switch (first) {
+        switch (ch) {
         case '(':
             if (!enterNesting())
                 return 0;
@@ -238,9 +238,6 @@ private:
         case '%':
             ++c_;
             return binaryDigits();
-        case '$':
-            ++c_;
-            return hexDigits();
         case '"': {
             ++c_;
             std::uint8_t high = constantByte();
@@ -287,10 +284,6 @@ private:
         default:
             break;
         }
-        if (isLabelStart(*c_))
-            return name();
-        if (isDigit(*c_))
-            return number();
         reportError(as_, Message::BadCharacterInExpression);
         state_.valueKnown = false;
         return 0;
