@@ -338,7 +338,9 @@ private:
         return static_cast<std::uint16_t>(value);
     }
 
-    std::uint16_t name()
+    // Out of line, with the label lookups inlined in it: primary() stays
+    // small enough to be inlined in turn.
+    [[gnu::noinline]] std::uint16_t name()
     {
         LabelName label;
         scanLabel(as_, label);
