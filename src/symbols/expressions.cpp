@@ -213,8 +213,8 @@ private:
 
     std::uint16_t primary()
     {
-        // Names, hexadecimal and decimal numbers first: a table jump for
-        // them would be mispredicted as often as operands change kind.
+        // Names, hexadecimal and decimal numbers, the primaries of nearly
+        // every operand, are tested before the table jump for the others.
         char ch = *c_;
         if (isLetter(ch) || ch == '_')
             return name();
@@ -294,7 +294,7 @@ private:
     std::uint16_t hexDigits()
     {
         unsigned value = 0;
-        const char* p = c_;
+        char* p = c_;
         for (;; ++p) {
             char ch = *p;
             unsigned digit;
@@ -306,17 +306,17 @@ private:
                 break;
             value = value * 16 + digit;
         }
-        c_ = const_cast<char*>(p);
+        c_ = p;
         return static_cast<std::uint16_t>(value);
     }
 
     std::uint16_t binaryDigits()
     {
         unsigned value = 0;
-        const char* p = c_;
+        char* p = c_;
         while (*p == '0' || *p == '1')
             value = value * 2 + static_cast<unsigned>(*p++ - '0');
-        c_ = const_cast<char*>(p);
+        c_ = p;
         return static_cast<std::uint16_t>(value);
     }
 
@@ -331,10 +331,10 @@ private:
             return binaryDigits();
         }
         unsigned value = 0;
-        const char* p = c_;
+        char* p = c_;
         while (isDigit(*p))
             value = value * 10 + static_cast<unsigned>(*p++ - '0');
-        c_ = const_cast<char*>(p);
+        c_ = p;
         return static_cast<std::uint16_t>(value);
     }
 
