@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -277,23 +278,23 @@ TEST(MnemonicField, SecondReadingOfAFieldIsTheFirst)
     struct Case {
         std::string line;
         std::string object; // of one line
-        Message error;
-        bool hasError;
+        std::optional<Message> error;
     } cases[] = {
-        {" LDA,X\n", "A6 84", Message::NotAMnemonic, false},
-        {" nOp\n", "12", Message::NotAMnemonic, false},
-        {" NOP\t* c\n", "12", Message::NotAMnemonic, false},
-        {" NOP$\n", "12", Message::ExtraCharacters, true},
-        {" NOP\x81\n", "12", Message::ExtraCharacters, true},
-        {" NOP@\n", "", Message::NotAMnemonic, true},
-        {" LDA_I 5\n", "86 05", Message::NotAMnemonic, false},
+        {" LDA,X\n", "A6 84", {}},
+        {" nOp\n", "12", {}},
+        {" NOP\t* c\n", "12", {}},
+        {" NOP$\n", "12", Message::ExtraCharacters},
+        {" NOP\x81\n", "12", Message::ExtraCharacters},
+        {" NOP@\n", "", Message::NotAMnemonic},
+        {" LDA_I 5\n", "86 05", {}},
     };
     for (const Case& c : cases) {
         Result r = assemble(" NOP\n LDA #1\n" + c.line + c.line);
         SCOPED_TRACE(c.line);
         std::string object = "12 86 01" + (c.object.empty() ? "" : " " + c.object + " " + c.object);
         EXPECT_EQ(hex(r.file("test.o")), object);
-        EXPECT_EQ(r.errorLines(), c.hasError ? errorLine("test.asm", 3, c.error) + errorLine("test.asm", 4, c.error) : "");
+        EXPECT_EQ(r.errorLines(),
+                  c.error ? errorLine("test.asm", 3, *c.error) + errorLine("test.asm", 4, *c.error) : "");
     }
     // The last line without its line feed: the field ends at the text's end.
     EXPECT_EQ(hex(objectOf(" NOP\n NOP")), "12 12");
