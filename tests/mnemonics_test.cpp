@@ -300,8 +300,8 @@ TEST(MnemonicField, SecondReadingOfAFieldIsTheFirst)
     EXPECT_EQ(hex(objectOf(" NOP\n NOP")), "12 12");
     // In 6809 mode a 6309 mnemonic is reported each time it is met.
     Result cpu = assemble(" CLRW\n CLRW\n", {"-8"});
-    EXPECT_EQ(cpu.errorLines(),
-              errorLine("test.asm", 1, Message::Only6309Instruction) + errorLine("test.asm", 2, Message::Only6309Instruction));
+    EXPECT_EQ(cpu.errorLines(), errorLine("test.asm", 1, Message::Only6309Instruction) +
+                                    errorLine("test.asm", 2, Message::Only6309Instruction));
 }
 
 TEST(MnemonicField, BadFirstCharacter)

@@ -63,7 +63,7 @@ private:
     // Where the next CR or 0x1A of the buffer is (length_ if none); never
     // before position_, which the short-line copy relies on.
     std::size_t nextSpecial_ = 0;
-    std::size_t endMark_ = 0;     // where the buffer's 0x1A is (length_ if none)
+    std::size_t endMark_ = 0; // where the buffer's 0x1A is (length_ if none)
     bool ended_ = false;
 };
 
