@@ -122,6 +122,21 @@ TEST(BranchOptimisation, FcbTextPrepassUsesTheSameChoices)
     EXPECT_NE(r.err.find(optimizedTotal(1)), std::string::npos) << r.err;
 }
 
+TEST(BranchOptimisation, FcbTextCopiesOfLongBranches)
+{
+    // A long branch copied as text in pass 2 keeps its place in the branch
+    // table: the LBNE after it is still the one that was shortened.
+    Result copied = assemble(" ORG $1000\n LBSR EXT\n LBNE TGT\nTGT NOP\n", {"-y", "-a"});
+    EXPECT_EQ(copied.file("test.oa"), " LBSR EXT\r\n\tfcb $26,$00,$12\r\n");
+    EXPECT_NE(copied.err.find(optimizedTotal(1)), std::string::npos) << copied.err;
+
+    // A branch to a label defined nowhere is copied and assembled long
+    // elsewhere, so it keeps its three bytes even where a short one would reach.
+    Result external = assemble(" LBSR EXT\nL NOP\n FDB L\n", {"-y", "-a"});
+    EXPECT_EQ(external.file("test.oa"), " LBSR EXT\r\n\tfcb $12,$00,$03\r\n");
+    EXPECT_NE(external.err.find(optimizedTotal(0)), std::string::npos) << external.err;
+}
+
 TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)
 {
     const char* source = "TOP FDB LAST\n" // 0

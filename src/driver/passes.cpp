@@ -67,6 +67,8 @@ void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
             copyLineToObject(as, as.listing.text(), as.input.lineLength,
                              object.verbatimTable[object.verbatimIndex].byteCount);
             ++object.verbatimIndex;
+            if (handler == handleLongBranch)
+                skipLongBranch(as);
             return;
         }
         as.expression.undefinedRefSeen = false;

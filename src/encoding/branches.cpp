@@ -56,8 +56,12 @@ void handleLongBranch(Assembler& as)
                 return;
             }
             // The offset it would have as a short branch where it stood last pass.
+            as.expression.undefinedRefSeen = false;
             std::int16_t estimate = s16(evalExpression(as) - entry - 2u);
-            if (!forceLong && fitsShort(estimate)) {
+            // A branch to a label defined nowhere is copied into fcb text as
+            // written, and assembled long from there: it keeps its long size.
+            bool external = as.options.objectFormat == FormatFcbText && as.expression.undefinedRefSeen;
+            if (!forceLong && !external && fitsShort(estimate)) {
                 ++b.branchesShortenedThisPass;
                 entry = ShortenedMark;
                 emitWord(as, 0);
@@ -93,6 +97,12 @@ void handleLongBranch(Assembler& as)
     default:
         return;
     }
+}
+
+void skipLongBranch(Assembler& as)
+{
+    if (tracked(as))
+        ++as.branches.branchIndex;
 }
 
 } // namespace as6x09
