@@ -685,6 +685,39 @@ TEST(ExitStatus, ZeroOnlyWhenPass2CountsNoError)
         EXPECT_EQ(assemble(c.source).status, c.status) << c.source;
 }
 
+// Both standard streams on one console: every message appears when it is
+// made, after the listing lines written to the standard output before it.
+class ConsoleHost : public MemoryHost {
+public:
+    std::string console;
+    OutputFile& standardOutput() override { return screen_; }
+    OutputFile& standardError() override { return screen_; }
+
+private:
+    class Screen : public OutputFile {
+    public:
+        explicit Screen(std::string& text) : text_(text) {}
+        void write(const char* data, std::size_t size) override { text_.append(data, size); }
+
+    private:
+        std::string& text_;
+    };
+    Screen screen_{console};
+};
+
+TEST(OutputFiles, MessagesAndListingOnOneConsoleComeInTheOrderMade)
+{
+    ConsoleHost host;
+    host.files["test.asm"] = " NOP\n NOP;\n";
+    EXPECT_EQ(runWith(host, {"-l", "-v", "test.asm"}), 1);
+    const std::string message = sjis(Message::ExtraCharacters);
+    EXPECT_EQ(host.console, Banner + "<pass 1>\r\n[test.asm]\r\n<pass 2>\r\n[test.asm]\r\n" +
+                                "1    0000 12             NOP\r\n" + stars(Message::ExtraCharacters) +
+                                "test.asm     2 : " + message + "\r\n" + "2    0001 12             NOP;\r\n" +
+                                "\r\n    Total Errors 1\r\n    Total labels 0\r\n" + totals("$0002(2)", 1) +
+                                "    Total labels 0\r\n");
+}
+
 TEST(ExitStatus, NoOptionsRunsBothPassesAndWritesNothing)
 {
     Result r = run({"prog.asm"}, {{"prog.asm", " NOP\n RTS\n"}});

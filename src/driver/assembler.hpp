@@ -25,6 +25,7 @@ struct Assembler {
     {
         standardOutput.attach(host.standardOutput(), true);
         standardError.attach(host.standardError(), true);
+        standardError.flushEachLine(&standardOutput);
         diagnostics.errorStream = &standardError;
         listing.stream = &standardOutput;
     }

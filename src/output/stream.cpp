@@ -57,6 +57,18 @@ void OutputStream::put(char c) { write(&c, 1); }
 
 void OutputStream::write(const char* data, std::size_t size)
 {
+    if (flushEachLine_ && std::memchr(data, '\n', size)) {
+        writeLines(data, size);
+        if (flushFirst_)
+            flushFirst_->flush();
+        flush();
+        return;
+    }
+    writeLines(data, size);
+}
+
+void OutputStream::writeLines(const char* data, std::size_t size)
+{
     if (!textMode_) {
         writeRaw(data, size);
         return;

@@ -27,13 +27,24 @@ public:
     void puts(const char* text);
     [[gnu::format(printf, 2, 3)]] void printf(const char* format, ...);
     void flush();
+    // Writes out every line as soon as it is complete, after what `first`
+    // holds: the messages on a console then appear as they are made, and
+    // after the listing lines written to standard output before them.
+    void flushEachLine(OutputStream* first)
+    {
+        flushEachLine_ = true;
+        flushFirst_ = first;
+    }
 
 private:
     void writeRaw(const char* data, std::size_t size);
+    void writeLines(const char* data, std::size_t size);
 
     OutputFile* file_ = nullptr;
     std::unique_ptr<OutputFile> owned_;
     bool textMode_ = true;
+    bool flushEachLine_ = false;
+    OutputStream* flushFirst_ = nullptr;
     std::size_t length_ = 0;
     char buffer_[16384];
 };
