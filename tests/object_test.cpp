@@ -1,5 +1,6 @@
 // The object formats byte for byte: binary, S-records, fcb text and the
 // F-BASIC frame; where records break; the source lines -a copies verbatim.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -167,12 +168,33 @@ TEST(VerbatimLines, CopiedLineWithoutLineEndGetsOne)
     EXPECT_EQ(colon.errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters));
 }
 
-TEST(VerbatimLines, ReplayKeepsTheLowEightBitsOfTheSize)
+TEST(VerbatimLines, CopiedStatementsStillDoWhatTheyDidInThePrePass)
 {
-    // 300 bytes in the pre-pass; pass 2 advances by 300 - 256 = 44.
-    std::string fcb = " FCB EXTERN" + repeat(",0", 299) + "\n";
-    Result r = assemble(fcb + "L NOP\n FDB L\n", {"-a"});
-    EXPECT_EQ(r.file("test.oa"), fcb.substr(0, fcb.size() - 1) + "\r\n\tfcb $12,$00,$2c\r\n");
+    // Pass 2 lays the code out as the pre-pass did, whatever the copied
+    // statement does to the addresses or the labels.
+    const std::string fcb = " FCB EXTERN" + repeat(",0", 299);
+    const struct {
+        std::string source;
+        std::string text;
+    } cases[] = {
+        // 300 bytes: L is 300.
+        {fcb + "\nL NOP\n FDB L\n", fcb + "\r\n\tfcb $12,$01,$2c\r\n"},
+        // X is 0 in the pre-pass, so LDA X is direct there and here, and FWD is $1005.
+        {" ORG $1000\n LDX #FWD\nX EQU EXT\n LDA X\nFWD RTS\n",
+         "\tfcb $8e,$10,$05\r\nX EQU EXT\r\n\tfcb $96,$00,$39\r\n"},
+        // The source ends at the copied END.
+        {" NOP\n END EXT\n FCB 1,2,3\n", "\tfcb $12\r\n END EXT\r\n"},
+        // The immediate suffix: the operand is read, nothing is left over.
+        {"L: LDA_I EXT\n", "L: LDA_I EXT\r\nL: LDA  #EXT\r\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = assemble(c.source, {"-a"});
+        SCOPED_TRACE(c.source.substr(0, 40));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.errorLines(), "");
+        EXPECT_EQ(r.file("test.oa"), c.text);
+    }
+    EXPECT_NE(assemble(" NOP\n END EXT\n FCB 1,2,3\n", {"-a"}).err.find(totals("$0001(1)", 0)), std::string::npos);
 }
 
 TEST(VerbatimLines, MoreThan500StatementsToCopy)

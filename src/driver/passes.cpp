@@ -40,7 +40,7 @@ void checkSection(Assembler& as)
     }
 }
 
-void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
+void recordVerbatimLine(Assembler& as)
 {
     ObjectOutput& object = as.object;
     if (object.verbatimIndex >= VerbatimTableSize) {
@@ -49,10 +49,23 @@ void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
     }
     VerbatimLine& record = object.verbatimTable[object.verbatimIndex++];
     record.line = as.pass.lineSequence;
-    record.byteCount = static_cast<std::uint8_t>(object.objectSize - sizeBefore);
     object.verbatimStored = object.verbatimIndex;
     if (object.verbatimIndex == VerbatimTableSize)
         reportError(as, Message::TooManyVerbatimLines);
+}
+
+// A statement copied into fcb text is assembled by whatever reads that text;
+// here it is run as the pre-pass ran it, emitting, listing and reporting
+// nothing, so that what it does to the addresses, to its label, to the end
+// of the source or to a section is the same as in the pre-pass, and the
+// addresses after it agree with the pre-pass's.
+void runAsInPrepass(Assembler& as, Handler handler)
+{
+    std::uint64_t errors = as.diagnostics.errorCount;
+    as.pass.currentPass = PassFcbPrepass;
+    handler(as);
+    as.pass.currentPass = Pass2;
+    as.diagnostics.errorCount = errors;
 }
 
 // The fcb-text format copies the statements its pre-pass found undefined
@@ -64,11 +77,9 @@ void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
     if (as.inPass2()) {
         if (object.verbatimIndex < object.verbatimStored &&
             object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
-            copyLineToObject(as, as.listing.text(), as.input.lineLength,
-                             object.verbatimTable[object.verbatimIndex].byteCount);
+            copyLineToObject(as, as.listing.text(), as.input.lineLength);
             ++object.verbatimIndex;
-            if (handler == handleLongBranch)
-                skipLongBranch(as);
+            runAsInPrepass(as, handler);
             return;
         }
         as.expression.undefinedRefSeen = false;
@@ -80,11 +91,10 @@ void recordVerbatimLine(Assembler& as, std::uint16_t sizeBefore)
         return;
     }
     if (as.pass.currentPass == PassFcbPrepass) {
-        std::uint16_t before = object.objectSize;
         as.expression.undefinedRefSeen = false;
         handler(as);
         if (as.expression.undefinedRefSeen)
-            recordVerbatimLine(as, before);
+            recordVerbatimLine(as);
         return;
     }
     handler(as);
@@ -177,7 +187,7 @@ StatementResult processStatement(Assembler& as)
         as.symbols.prefetch(label);
     }
     if (as.options.objectFormat == FormatFcbText && colon && as.inPass2())
-        copyLineToObject(as, line, as.input.lineLength, 0);
+        copyLineToObject(as, line, as.input.lineLength);
 
     StatementResult result = parseMnemonicField(as);
     if (label[0] != '\0' && !as.conditionals.skipping()) {

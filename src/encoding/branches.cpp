@@ -99,10 +99,4 @@ void handleLongBranch(Assembler& as)
     }
 }
 
-void skipLongBranch(Assembler& as)
-{
-    if (tracked(as))
-        ++as.branches.branchIndex;
-}
-
 } // namespace as6x09

@@ -123,9 +123,6 @@ void handlePshu(Assembler& as);
 void handlePulu(Assembler& as);
 void handleShortBranch(Assembler& as);
 void handleLongBranch(Assembler& as);
-// A long branch that pass 2 copies into fcb text instead of assembling it
-// still takes its branch-table entry, so the branches after it keep theirs.
-void skipLongBranch(Assembler& as);
 void handleDMemoryOp(Assembler& as);
 void handleDRegisterOp(Assembler& as);
 void handleExpansion(Assembler& as);

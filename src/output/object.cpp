@@ -203,7 +203,7 @@ void finishObjectFile(Assembler& as)
     }
 }
 
-void copyLineToObject(Assembler& as, const char* text, int textLength, unsigned n)
+void copyLineToObject(Assembler& as, const char* text, int textLength)
 {
     if (!as.inPass2())
         return;
@@ -214,9 +214,6 @@ void copyLineToObject(Assembler& as, const char* text, int textLength, unsigned 
     // its line here, or the fcb line after it would join the copied text.
     if (textLength == 0 || text[textLength - 1] != '\n')
         out.put('\n');
-    ObjectOutput& object = as.object;
-    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
 }
 
 } // namespace as6x09

@@ -13,8 +13,7 @@ struct Assembler;
 constexpr int VerbatimTableSize = 500;
 
 struct VerbatimLine {
-    std::int64_t line;      // lineSequence of the statement
-    std::uint8_t byteCount; // low 8 bits of the object size it produced
+    std::int64_t line; // lineSequence of the statement
 };
 
 struct ObjectBuffer {
@@ -49,7 +48,7 @@ void putObjectByte(Assembler& as, unsigned b);
 void putObjectWord(Assembler& as, unsigned w);
 void flushObjectBuffer(Assembler& as);
 void finishObjectFile(Assembler& as);
-void copyLineToObject(Assembler& as, const char* text, int textLength, unsigned n);
+void copyLineToObject(Assembler& as, const char* text, int textLength);
 constexpr char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
 void putRecordByte(Assembler& as, unsigned b);
 void putRecordWord(Assembler& as, unsigned w);
