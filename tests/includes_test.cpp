@@ -233,8 +233,11 @@ TEST(End, InTheSourceSetsTheEntryAddress)
         {" ORG $1000\n FCB 1\n END\n FCB 2\n", {"-f"}, "S104100001EA\r\nS9031000EC\r\n"},
         {" ORG $1000\n END 0\n", {"-f"}, "S9031000EC\r\n"},
         {" ORG $1000\n END $2000\n", {"-f"}, "S9032000DC\r\n"},
-        // Set in pass 1 (L is 1 there), kept although L is 0 in pass 2.
-        {" IFP1\n FCB 0\n ENDIF\nL FCB 1\n END L\n", {"-f"}, "S104000001FA\r\nS9030001FB\r\n"},
+        // Taken from pass 2, where L is 0 (1 in pass 1): END with the value 0
+        // takes the load address, unset here.
+        {" IFP1\n FCB 0\n ENDIF\nL FCB 1\n END L\n", {"-f"}, "S104000001FA\r\nS903FFFFFE\r\n"},
+        // -y moves START from $104 in pass 1 to $103.
+        {" ORG $100\n LBRA X\nX NOP\nSTART RTS\n END START\n", {"-f", "-y"}, "S1070100200012398C\r\nS9030103F8\r\n"},
         // The -k entry address wins over END.
         {" ORG $1000\nSTART FCB 1\n END START\n", {"-o", "-k100,200"}, bytes("00 00 01 01 00 01 FF 00 00 02 00 1A")},
         {" ORG $1000\nSTART FCB 1\n END START+1\n", {"-o", "-k"}, bytes("00 00 01 10 00 01 FF 00 00 10 01 1A")},

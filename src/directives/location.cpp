@@ -32,8 +32,9 @@ void handleOrg(Assembler& as)
     std::uint16_t n = evalConstant(as);
     ObjectOutput& object = as.object;
     Sections& sections = as.sections;
-    if (object.loadAddress == 0xFFFF && !sections.orgSeen)
-        object.loadAddress = n;
+    if (!object.loadAddressGiven && !sections.orgSeen)
+        object.loadAddress = n; // the first ORG of the pass
+
     if (as.options.os9Mode) {
         // In OS-9 mode ORG opens the data area; the code stays where it is.
         sections.sectionState = SectionOrgData;

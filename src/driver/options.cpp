@@ -29,6 +29,8 @@ void parseStartAndEnter(Assembler& as, const char* argument)
         object.entryAddress = parseHexNumber(end + 1);
     if (object.entryAddress == 0)
         object.entryAddress = 0xFFFF;
+    object.loadAddressGiven = object.loadAddress != 0xFFFF;
+    object.entryAddressGiven = object.entryAddress != 0xFFFF;
 }
 
 std::uint16_t parseSignedDecimal(const char* p)
