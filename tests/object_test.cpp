@@ -201,6 +201,14 @@ TEST(VerbatimLines, CopiedStatementsStillDoWhatTheyDidInThePrePass)
     EXPECT_NE(assemble(" NOP\n END EXT\n FCB 1,2,3\n", {"-a"}).err.find(totals("$0001(1)", 0)), std::string::npos);
 }
 
+TEST(VerbatimLines, CopiedDataStatementIsListedAsOneLine)
+{
+    // Its items would need a continuation line, but none is emitted here.
+    Result r = assemble("\tORG $100\n\tFCB 1,2,3,4,5,6,UNDEF\nL\tNOP\n", {"-l", "-a"});
+    EXPECT_EQ(listingText(r), listed(1, "0100", "", "\tORG $100") + listed(2, "0100", "", "\tFCB 1,2,3,4,5,6,UNDEF") +
+                                  listed(3, "0107", "12", "L\tNOP"));
+}
+
 TEST(VerbatimLines, MoreThan500StatementsToCopy)
 {
     Result r = assemble(repeat(" FCB EXTERN\n", 502), {"-a"});

@@ -85,6 +85,10 @@ void writeListingLine(Assembler& as)
 
 void continueListingLine(Assembler& as)
 {
+    // Only a line that is written has lines to continue; elsewhere (earlier
+    // passes, a statement copied into fcb text) the line stays as it is.
+    if (!listingActive(as))
+        return;
     Listing& l = as.listing;
     writeListingLine(as);
     std::memset(l.line, ' ', TextColumn);
