@@ -137,6 +137,14 @@ TEST(BranchOptimisation, FcbTextCopiesOfLongBranches)
     EXPECT_NE(external.err.find(optimizedTotal(0)), std::string::npos) << external.err;
 }
 
+TEST(BranchOptimisation, BranchAtTheLastAddress)
+{
+    // A long branch that starts at $FFFF is out of reach of T and stays long.
+    Result r = assemble(" ORG $1000\nT NOP\n ORG $FFFF\n LBRA T\n", {"-q", "-f", "-y"});
+    EXPECT_EQ(r.errorLines(), "");
+    EXPECT_EQ(r.file("test.s"), "S104100012D9\r\nS106FFFF160FFED8\r\nS903FFFFFE\r\n");
+}
+
 TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)
 {
     const char* source = "TOP FDB LAST\n" // 0

@@ -97,7 +97,7 @@ void parseOption(Assembler& as, const char* word)
             // Zero-filled: when conditionals make a later pass meet more long
             // branches than pass 1, it reads entries pass 1 never wrote; they
             // count as a branch that stood at address 0, the same every run.
-            as.branches.branchTable.reset(new (std::nothrow) std::uint16_t[BranchTableSize]());
+            as.branches.branchTable.reset(new (std::nothrow) std::uint32_t[BranchTableSize]());
             if (as.branches.branchTable)
                 o.optimizeBranches = true;
             else

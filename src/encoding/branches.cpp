@@ -50,7 +50,7 @@ void handleLongBranch(Assembler& as)
 
     case PassOptimize:
         if (tracked(as)) {
-            std::uint16_t& entry = b.branchTable[b.branchIndex++];
+            std::uint32_t& entry = b.branchTable[b.branchIndex++];
             if (entry == ShortenedMark) {
                 emitWord(as, 0);
                 return;

@@ -83,10 +83,12 @@ struct EncodingState {
 };
 
 constexpr int BranchTableSize = 3000;
-constexpr std::uint16_t ShortenedMark = 0xFFFF;
+// Beyond every address, so that a branch that starts at $FFFF is not taken
+// for a shortened one.
+constexpr std::uint32_t ShortenedMark = 0x10000;
 
 struct BranchState {
-    std::unique_ptr<std::uint16_t[]> branchTable; // -y: per long branch, its address or ShortenedMark
+    std::unique_ptr<std::uint32_t[]> branchTable; // -y: per long branch, its address or ShortenedMark
     std::uint32_t branchIndex = 0;
     std::uint32_t branchesShortenedThisPass = 0;
     std::uint32_t optimizedBranchCount = 0;
