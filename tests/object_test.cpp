@@ -166,7 +166,9 @@ TEST(VerbatimLines, StatementsNamingUndefinedLabelsAreCopiedInstead)
 
 TEST(VerbatimLines, CopiedLineWithoutLineEndGetsOne)
 {
-    EXPECT_EQ(assemble(" NOP\n LDX EXTERN", {"-a"}).file("test.oa"), "\tfcb $12\r\n LDX EXTERN\r\n");
+    Result copied = assemble(" NOP\n LDX EXTERN", {"-a"});
+    EXPECT_EQ(copied.file("test.oa"), "\tfcb $12\r\n LDX EXTERN\r\n");
+    EXPECT_EQ(copied.errorLines(), "");
     Result colon = assemble("LOOP: NOP", {"-a"});
     EXPECT_EQ(colon.file("test.oa"), "LOOP: NOP\r\n\tfcb $12\r\n");
     EXPECT_EQ(colon.errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters));
@@ -188,8 +190,12 @@ TEST(VerbatimLines, CopiedStatementsStillDoWhatTheyDidInThePrePass)
          "\tfcb $8e,$10,$05\r\nX EQU EXT\r\n\tfcb $96,$00,$39\r\n"},
         // The source ends at the copied END.
         {" NOP\n END EXT\n FCB 1,2,3\n", "\tfcb $12\r\n END EXT\r\n"},
-        // The immediate suffix: the operand is read, nothing is left over.
+        // The size depends on FWD, which is 3 in pass 1 and 6 after: the RMB
+        // keeps the pre-pass's 3 bytes, and FWD stays 6.
+        {" LDX #FWD\n RMB EXT+FWD\nFWD NOP\n FDB FWD\n", "\tfcb $8e,$00,$06\r\n RMB EXT+FWD\r\n\tfcb $12,$00,$06\r\n"},
+        // What follows a copied operand is not checked: the text is copied.
         {"L: LDA_I EXT\n", "L: LDA_I EXT\r\nL: LDA  #EXT\r\n"},
+        {" FCB EXT)\n NOP\n", " FCB EXT)\r\n\tfcb $12\r\n"},
     };
     for (const auto& c : cases) {
         Result r = assemble(c.source, {"-a"});
@@ -199,6 +205,8 @@ TEST(VerbatimLines, CopiedStatementsStillDoWhatTheyDidInThePrePass)
         EXPECT_EQ(r.file("test.oa"), c.text);
     }
     EXPECT_NE(assemble(" NOP\n END EXT\n FCB 1,2,3\n", {"-a"}).err.find(totals("$0001(1)", 0)), std::string::npos);
+    EXPECT_NE(assemble(" LDX #FWD\n RMB EXT+FWD\nFWD NOP\n FDB FWD\n", {"-a"}).err.find(totals("$0009(9)", 0)),
+              std::string::npos);
 }
 
 TEST(VerbatimLines, CopiedDataStatementIsListedAsOneLine)

@@ -49,28 +49,34 @@ void recordVerbatimLine(Assembler& as)
     }
     VerbatimLine& record = object.verbatimTable[object.verbatimIndex++];
     record.line = as.pass.lineSequence;
+    record.locationAfter = object.locationCounter;
+    record.objectSizeAfter = object.objectSize;
     object.verbatimStored = object.verbatimIndex;
     if (object.verbatimIndex == VerbatimTableSize)
         reportError(as, Message::TooManyVerbatimLines);
 }
 
-// A statement copied into fcb text is assembled by whatever reads that text;
-// here it is run as the pre-pass ran it, emitting, listing and reporting
-// nothing, so that what it does to the addresses, to its label, to the end
-// of the source or to a section is the same as in the pre-pass, and the
-// addresses after it agree with the pre-pass's.
-void runAsInPrepass(Assembler& as, Handler handler)
+// A statement copied into fcb text is assembled by whatever reads that text.
+// Here it is run as the pre-pass ran it, emitting, listing and reporting
+// nothing, for what it does to its label, to the end of the source or to a
+// section; then the counters are set to where the pre-pass left them, so
+// that the addresses after it agree with the pre-pass's even where its size
+// depends on a label further down.
+void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& record)
 {
     std::uint64_t errors = as.diagnostics.errorCount;
     as.pass.currentPass = PassFcbPrepass;
     handler(as);
     as.pass.currentPass = Pass2;
     as.diagnostics.errorCount = errors;
+    as.object.locationCounter = record.locationAfter;
+    as.object.objectSize = record.objectSizeAfter;
 }
 
 // The fcb-text format copies the statements its pre-pass found undefined
-// labels in, and notes them in the pre-pass.
-[[gnu::noinline]] void callFcbTextStatement(Assembler& as)
+// labels in, and notes them in the pre-pass.  Answers false for a statement
+// copied as text, whose operand is not checked for what follows it.
+[[gnu::noinline]] bool callFcbTextStatement(Assembler& as)
 {
     ObjectOutput& object = as.object;
     Handler handler = as.mnemonics.currentEntry->handler;
@@ -78,9 +84,8 @@ void runAsInPrepass(Assembler& as, Handler handler)
         if (object.verbatimIndex < object.verbatimStored &&
             object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
             copyLineToObject(as, as.listing.text(), as.input.lineLength);
-            ++object.verbatimIndex;
-            runAsInPrepass(as, handler);
-            return;
+            replayCopiedStatement(as, handler, object.verbatimTable[object.verbatimIndex++]);
+            return false;
         }
         as.expression.undefinedRefSeen = false;
         handler(as);
@@ -88,25 +93,27 @@ void runAsInPrepass(Assembler& as, Handler handler)
         // say so rather than let its undefined labels pass as 0.
         if (as.expression.undefinedRefSeen && object.verbatimOverflow)
             reportError(as, Message::TooManyVerbatimLines);
-        return;
+        return true;
     }
     if (as.pass.currentPass == PassFcbPrepass) {
         as.expression.undefinedRefSeen = false;
         handler(as);
         if (as.expression.undefinedRefSeen)
             recordVerbatimLine(as);
-        return;
+        return true;
     }
     handler(as);
+    return true;
 }
 
-void callStatement(Assembler& as)
+// Runs the statement's handler; false when what follows its operand is not
+// to be checked.
+bool callStatement(Assembler& as)
 {
-    if (as.options.objectFormat == FormatFcbText) [[unlikely]] {
-        callFcbTextStatement(as);
-        return;
-    }
+    if (as.options.objectFormat == FormatFcbText) [[unlikely]]
+        return callFcbTextStatement(as);
     as.mnemonics.currentEntry->handler(as);
+    return true;
 }
 
 void checkEndOfStatement(Assembler& as)
@@ -226,8 +233,8 @@ void runPass(Assembler& as)
             if (result == StatementDispatch) {
                 if (as.sections.sectionState >= SectionCsect) [[unlikely]]
                     checkSection(as);
-                callStatement(as);
-                checkEndOfStatement(as);
+                if (callStatement(as))
+                    checkEndOfStatement(as);
             }
             writeListingLine(as);
         }

@@ -13,7 +13,9 @@ struct Assembler;
 constexpr int VerbatimTableSize = 500;
 
 struct VerbatimLine {
-    std::int64_t line; // lineSequence of the statement
+    std::int64_t line;             // lineSequence of the statement
+    std::uint16_t locationAfter;   // the location counter after it, in the pre-pass
+    std::uint16_t objectSizeAfter; // and the object size
 };
 
 struct ObjectBuffer {
