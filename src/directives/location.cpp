@@ -34,7 +34,6 @@ void handleOrg(Assembler& as)
     Sections& sections = as.sections;
     if (!object.loadAddressGiven && !sections.orgSeen)
         object.loadAddress = n; // the first ORG of the pass
-
     if (as.options.os9Mode) {
         // In OS-9 mode ORG opens the data area; the code stays where it is.
         sections.sectionState = SectionOrgData;
