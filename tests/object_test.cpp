@@ -193,6 +193,12 @@ TEST(VerbatimLines, CopiedStatementsStillDoWhatTheyDidInThePrePass)
         // The size depends on FWD, which is 3 in pass 1 and 6 after: the RMB
         // keeps the pre-pass's 3 bytes, and FWD stays 6.
         {" LDX #FWD\n RMB EXT+FWD\nFWD NOP\n FDB FWD\n", "\tfcb $8e,$00,$06\r\n RMB EXT+FWD\r\n\tfcb $12,$00,$06\r\n"},
+        // The direct page of the pre-pass ($20) stays, though E has moved.
+        {" ORG $2000\n SETDP ((E-$2000)&1)*$20+UNDEF\n LDA $2000\nE NOP\n",
+         " SETDP ((E-$2000)&1)*$20+UNDEF\r\n\tfcb $96,$00,$12\r\n"},
+        // So does the data counter of a section: V is $18.
+        {" ORG $2000\nS NOP\n CSECT\nA RMB (E-S)*8+UNDEF\nV RMB 1\n ENDSECT\n LDA V,X\nE RTS\n",
+         "\tfcb $12\r\nA RMB (E-S)*8+UNDEF\r\n\tfcb $a6,$88,$18,$39\r\n"},
         // What follows a copied operand is not checked: the text is copied.
         {"L: LDA_I EXT\n", "L: LDA_I EXT\r\nL: LDA  #EXT\r\n"},
         {" FCB EXT)\n NOP\n", " FCB EXT)\r\n\tfcb $12\r\n"},

@@ -49,8 +49,14 @@ void recordVerbatimLine(Assembler& as)
     }
     VerbatimLine& record = object.verbatimTable[object.verbatimIndex++];
     record.line = as.pass.lineSequence;
-    record.locationAfter = object.locationCounter;
-    record.objectSizeAfter = object.objectSize;
+    record.locationCounter = object.locationCounter;
+    record.objectSize = object.objectSize;
+    record.pendingZeros = object.pendingZeros;
+    record.loadAddress = object.loadAddress;
+    record.entryAddress = object.entryAddress;
+    record.dataCounter = as.sections.dataCounter;
+    record.directPage = as.encoding.directPage;
+    record.labelValue = as.symbols.lastLabel ? as.symbols.lastLabel->value : 0;
     object.verbatimStored = object.verbatimIndex;
     if (object.verbatimIndex == VerbatimTableSize)
         reportError(as, Message::TooManyVerbatimLines);
@@ -58,10 +64,10 @@ void recordVerbatimLine(Assembler& as)
 
 // A statement copied into fcb text is assembled by whatever reads that text.
 // Here it is run as the pre-pass ran it, emitting, listing and reporting
-// nothing, for what it does to its label, to the end of the source or to a
-// section; then the counters are set to where the pre-pass left them, so
-// that the addresses after it agree with the pre-pass's even where its size
-// depends on a label further down.
+// nothing, for what it does to the end of the source or to a section or
+// module; then the counters, addresses and its label's value are set to
+// what the pre-pass left, so that pass 2 goes on as the pre-pass did even
+// where the operand also names a label further down, whose value has moved.
 void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& record)
 {
     std::uint64_t errors = as.diagnostics.errorCount;
@@ -69,8 +75,16 @@ void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& r
     handler(as);
     as.pass.currentPass = Pass2;
     as.diagnostics.errorCount = errors;
-    as.object.locationCounter = record.locationAfter;
-    as.object.objectSize = record.objectSizeAfter;
+    ObjectOutput& object = as.object;
+    object.locationCounter = record.locationCounter;
+    object.objectSize = record.objectSize;
+    object.pendingZeros = record.pendingZeros;
+    object.loadAddress = record.loadAddress;
+    object.entryAddress = record.entryAddress;
+    as.sections.dataCounter = record.dataCounter;
+    as.encoding.directPage = record.directPage;
+    if (as.symbols.lastLabel)
+        as.symbols.lastLabel->value = record.labelValue;
 }
 
 // The fcb-text format copies the statements its pre-pass found undefined

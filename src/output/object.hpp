@@ -13,9 +13,10 @@ struct Assembler;
 constexpr int VerbatimTableSize = 500;
 
 struct VerbatimLine {
-    std::int64_t line;             // lineSequence of the statement
-    std::uint16_t locationAfter;   // the location counter after it, in the pre-pass
-    std::uint16_t objectSizeAfter; // and the object size
+    std::int64_t line; // lineSequence of the statement
+    // What the statement left in the pre-pass: pass 2 sets it again after it.
+    std::uint16_t locationCounter, objectSize, pendingZeros, loadAddress, entryAddress;
+    std::uint16_t dataCounter, directPage, labelValue;
 };
 
 struct ObjectBuffer {
