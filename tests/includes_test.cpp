@@ -236,6 +236,8 @@ TEST(End, InTheSourceSetsTheEntryAddress)
         // Taken from pass 2, where L is 0 (1 in pass 1): END with the value 0
         // takes the load address, unset here.
         {" IFP1\n FCB 0\n ENDIF\nL FCB 1\n END L\n", {"-f"}, "S104000001FA\r\nS903FFFFFE\r\n"},
+        // A pass that meets no END keeps the entry address of the pass before.
+        {" ORG $1000\nSTART NOP\n IFP1\n END START+1\n ENDIF\n NOP\n", {"-f"}, "S10510001212C6\r\nS9031001EB\r\n"},
         // -y moves START from $104 in pass 1 to $103.
         {" ORG $100\n LBRA X\nX NOP\nSTART RTS\n END START\n", {"-f", "-y"}, "S1070100200012398C\r\nS9030103F8\r\n"},
         // The -k entry address wins over END.

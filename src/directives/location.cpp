@@ -32,8 +32,13 @@ void handleOrg(Assembler& as)
     std::uint16_t n = evalConstant(as);
     ObjectOutput& object = as.object;
     Sections& sections = as.sections;
-    if (!object.loadAddressGiven && !sections.orgSeen)
+    if (!object.loadAddressGiven && !sections.orgSeen) {
         object.loadAddress = n; // the first ORG of the pass
+        // The F-BASIC header of pass 2 has made an unset address 0 for the
+        // rest of the run; $FFFF, which reads as unset, leaves it so.
+        if (n == 0xFFFF && as.inPass2() && as.options.fbasicOutput)
+            object.loadAddress = 0;
+    }
     if (as.options.os9Mode) {
         // In OS-9 mode ORG opens the data area; the code stays where it is.
         sections.sectionState = SectionOrgData;

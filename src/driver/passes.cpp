@@ -154,8 +154,6 @@ void resetPassState(Assembler& as)
     object.objectSize = 0;
     object.pendingZeros = 0;
     object.verbatimIndex = 0;
-    if (!object.entryAddressGiven)
-        object.entryAddress = 0xFFFF; // the END of this pass sets it
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
     as.conditionals.ifp1Count = 0;

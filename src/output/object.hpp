@@ -33,7 +33,8 @@ struct ObjectOutput {
     std::uint16_t loadAddress = 0xFFFF; // 0xFFFF: unset
     std::uint16_t entryAddress = 0xFFFF;
     // Given with -k, and then kept; otherwise the first ORG and the END of
-    // each pass set them again, so that they follow the code when -y moves it.
+    // each pass set them again, so that they follow the code when -y moves
+    // it.  A pass without ORG or END keeps what the pass before it set.
     bool loadAddressGiven = false;
     bool entryAddressGiven = false;
     std::uint16_t pendingZeros = 0;

@@ -101,7 +101,9 @@ void handleEnd(Assembler& as)
     skipBlanks(as);
     std::uint16_t value = *as.lexer.cursor == '\n' ? 0 : evalExpression(as);
     ObjectOutput& object = as.object;
-    if (object.entryAddress == 0xFFFF)
+    // Each pass's END sets it again, so that it follows the code when -y
+    // moves it; a pass that meets no END keeps the value of the one before.
+    if (!object.entryAddressGiven)
         object.entryAddress = value != 0 ? value : object.loadAddress;
     listAddress(as, object.entryAddress);
     if (as.options.deferReservedZeros && as.options.fbasicOutput)
