@@ -87,13 +87,18 @@ private:
     public:
         void write(const char* data, std::size_t size) override
         {
-            // Touch the bytes so that the sanitizers see every one written.
-            for (std::size_t i = 0; i < size; ++i)
-                sum_ += static_cast<unsigned char>(data[i]);
+            // Copy the bytes, so that the sanitizers check every one written
+            // (in one range check a copy, not byte by byte).
+            while (size > 0) {
+                std::size_t n = std::min(size, sizeof scratch_);
+                std::memcpy(scratch_, data, n);
+                data += n;
+                size -= n;
+            }
         }
 
     private:
-        unsigned sum_ = 0;
+        char scratch_[4096];
     };
     Discard out_, err_;
 };

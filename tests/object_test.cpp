@@ -113,6 +113,45 @@ TEST(RecordBreaks, RecordAddressWrapsWithoutABreak)
     EXPECT_EQ(assemble(" ORG $FFFF\n NOP\n RTS\n", {"-f"}).file("test.s"), "S105FFFF1239B1\r\nS903FFFFFE\r\n");
 }
 
+// A run of zeros (RZB, RMB, the gap an ORG fills) breaks records where the
+// same bytes one at a time would.
+TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
+{
+    const std::string z9 = repeat("00", 9), z12 = repeat("00", 12), z31 = repeat("00", 31);
+    struct Case {
+        std::string source;
+        std::vector<std::string> options;
+        std::string file;
+        std::string content;
+    } cases[] = {
+        // 01, 40 zeros, 02: 32 bytes at 0000 (23 + 01 = 24, checksum DB), then
+        // 10 at 0020 (0D + 20 + 02 = 2F, checksum D0).
+        {" FCB 1\n RZB 40\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         std::string("S123000001") + z31 + "DB\r\nS10D0020" + z9 + "02D0\r\nS903FFFFFE\r\n"},
+        // The same with the gap a later ORG fills.
+        {" ORG 0\n FCB 1\n ORG 41\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         std::string("S123000001") + z31 + "DB\r\nS10D0020" + z9 + "02D0\r\nS903FFFFFE\r\n"},
+        // Across $FFFF without a break: 10 + FF + F8 + 02 = 209, checksum F6.
+        {" ORG $FFF8\n RZB 12\n FCB 2\n", {"-f"}, "test.s", "S110FFF8" + z12 + "02F6\r\nS903FFFFFE\r\n"},
+        // fcb text holds 16 bytes a line.
+        {" FCB 1\n RZB 20\n",
+         {"-a"},
+         "test.oa",
+         "\tfcb $01" + repeat(",$00", 15) + "\r\n\tfcb $00" + repeat(",$00", 4) + "\r\n"},
+        // Zeros held back by -r go out before the run, and the run after them.
+        {" NOP\n RMB 3\n RZB 2\n RTS\n",
+         {"-o", "-k", "-r"},
+         "test.o",
+         bytes("00 0007 0000  12 00 00 00 00 00 39  FF 0000 0000 1A")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(assemble(c.source, c.options).file(c.file), c.content) << c.source;
+}
+
 TEST(FbasicFrame, ReservedZerosUnderMinusR)
 {
     // The RMB between two instructions is written in full before the second;

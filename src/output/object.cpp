@@ -45,17 +45,37 @@ void emitZeros(Assembler& as, unsigned n)
 {
     if (n == 0)
         return;
+    // The first zero goes as any byte does: it also releases zeros held back
+    // by -r, and after it emitByte has nothing more to release.
+    emitByte(as, 0);
+    --n;
+    ObjectOutput& object = as.object;
     if (as.inPass2()) {
-        for (unsigned i = 0; i < n; ++i)
-            emitByte(as, 0);
+        if (as.options.os9Mode) { // every byte enters the module CRC
+            for (; n > 0; --n)
+                emitByte(as, 0);
+            return;
+        }
+        // The rest fill the record buffer a stretch at a time, breaking
+        // records where single bytes would: the counters move before each
+        // flush, which starts the next record at the address reached.
+        ObjectBuffer& buffer = object.objectBuffer;
+        while (n > 0) {
+            if (buffer.count >= buffer.capacity)
+                flushObjectBuffer(as);
+            unsigned room = static_cast<unsigned>(buffer.capacity - buffer.count);
+            unsigned k = n < room ? n : room;
+            std::memset(buffer.bytes + buffer.count, 0, k);
+            buffer.count += static_cast<int>(k);
+            object.objectSize = static_cast<std::uint16_t>(object.objectSize + k);
+            object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + k);
+            n -= k;
+        }
         return;
     }
-    // Outside pass 2 bytes only move the counters: the first one as any byte
-    // does (it also releases zeros held back by -r), the rest at once.
-    emitByte(as, 0);
-    ObjectOutput& object = as.object;
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize + (n - 1));
-    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + (n - 1));
+    // Outside pass 2 bytes only move the counters, the rest at once.
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
+    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
 }
 
 std::uint16_t emitWord(Assembler& as, unsigned w)
