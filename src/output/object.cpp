@@ -73,7 +73,7 @@ void emitZeros(Assembler& as, unsigned n)
         }
         return;
     }
-    // Outside pass 2 bytes only move the counters, the rest at once.
+    // Outside pass 2 the rest only move the counters, all at once.
     object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
     object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
 }
