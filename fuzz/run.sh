@@ -17,7 +17,6 @@ cmake --build build-fuzz -j "$(nproc)" --target as6x09_fuzz
 work=build-fuzz/run
 rm -rf "$work" && mkdir -p "$work/corpus" build-fuzz/findings
 cp fuzz/corpus/* "$work/corpus/"
-jobs=${FUZZ_JOBS:-1}
 status=0
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
