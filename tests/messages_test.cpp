@@ -83,6 +83,7 @@ const Text Texts[] = {
     {Message::MissingDelimiter, "終わりのデリミタがない"},
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
+    {Message::LongOutOfRange, "値が32ビットに納まらない"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)
