@@ -8,8 +8,9 @@
 //                  test.asm (the source), a.asm and b.asm (for INCLUDE / USE /
 //                  LIB, or a.asm as a second source on the command line).
 //                  A path that names no file is looked up again by its last
-//                  part, and then without a leading '.', so that ./a.asm,
-//                  lib/a.asm and .a.asm (INCLUDE <a.asm>) open a.asm too.
+//                  part, and then without a leading '.', so that ./a.asm
+//                  (INCLUDE <a.asm>), lib/a.asm and .a.asm (INCLUDE
+//                  $INC:a.asm) open a.asm too.
 //
 // The host holds the files in memory, discards every output and gives each
 // run a bounded budget of bytes to read, so that a source which includes

@@ -120,11 +120,36 @@ TEST(Usage, IncludeDirectoryOf117CharactersStops)
 
     Result tooLong = run({"-i" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
     EXPECT_EQ(tooLong.status, 1);
-    EXPECT_EQ(tooLong.err, Banner + crlf(sjis(Message::DirectoryTooLong)));
+    EXPECT_EQ(tooLong.err, Banner + crlf(sjis(Message::CommandLineNameTooLong)));
     EXPECT_TRUE(tooLong.created.empty());
 
     Result withEquals = run({"-i=" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
     EXPECT_EQ(withEquals.status, 1);
+}
+
+TEST(Usage, SourceNameOf128CharactersStops)
+{
+    // 127 characters are taken whole, and name the derived files.
+    const std::string name127 = std::string(123, 'q') + ".asm";
+    Result ok = run({"-o", name127}, {{name127, " NOP\n"}});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.opened, (std::vector<std::string>{name127, name127}));
+    EXPECT_EQ(ok.created, std::vector<std::string>{std::string(123, 'q') + ".o"});
+
+    // One more is never cut to a name that could be another file: the run
+    // stops before anything is opened or created, wherever the name stands.
+    const std::string name128 = "q" + name127;
+    const std::map<std::string, std::string> present = {
+        {name127, " NOP\n"}, {name128, " NOP\n"}, {"prog.asm", " NOP\n"}};
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"-o", name128}, {"prog.asm", name128, "-o"}, {name128, "-x"}}) {
+        SCOPED_TRACE(words[0] + " " + words[1].substr(0, 8));
+        Result r = run(words, present);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, Banner + crlf(sjis(Message::CommandLineNameTooLong)));
+        EXPECT_TRUE(r.opened.empty());
+        EXPECT_TRUE(r.created.empty());
+    }
 }
 
 // ---- derived names -------------------------------------------------------------
@@ -231,14 +256,8 @@ TEST(DerivedNames, ObjectAndErrorFileNames)
     }
 }
 
-TEST(DerivedNames, OnlyTheFirstSourceNameCountsAndOnly127CharactersOfIt)
+TEST(DerivedNames, OnlyTheFirstSourceNameCounts)
 {
-    std::string longName = std::string(127, 'q') + "rst.asm";
-    std::string cut(127, 'q');
-    Result r = run({"-o", longName}, {{cut, " NOP\n"}});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.created, std::vector<std::string>{cut + ".o"});
-
     Result two = run({"first.asm", "second.x", "-f"}, {{"first.asm", " NOP\n"}, {"second.x", " RTS\n"}});
     EXPECT_EQ(two.created, std::vector<std::string>{"first.s"});
 }

@@ -579,6 +579,83 @@ TEST(ExpressionVariants, EvalLongThroughLdqImmediate)
     }
 }
 
+// A number literal that stands alone as the immediate of LDQ, ADDQ or SUBQ
+// and that 16 bits cannot hold keeps all its 32 bits; whatever 16 bits hold,
+// signed or unsigned, and every operand that is more than one literal, keep
+// the 16-bit reading above.
+TEST(ExpressionVariants, LoneLiteralsOfThirtyTwoBitsForTheQImmediates)
+{
+    struct Long {
+        std::string line;
+        std::string object;
+        bool tooWide = false; // reported: the literal does not fit in 32 bits
+    };
+    const std::vector<Long> cases = {
+        // Every notation of $12345678.
+        {" LDQ #$12345678\n", "CD 12 34 56 78"},
+        {" LDQ #305419896\n", "CD 12 34 56 78"},
+        {" LDQ #0x12345678\n", "CD 12 34 56 78"},
+        {" LDQ #0X12345678\n", "CD 12 34 56 78"},
+        {" LDQ #%00010010001101000101011001111000\n", "CD 12 34 56 78"},
+        {" LDQ #0b10010001101000101011001111000\n", "CD 12 34 56 78"},
+        {" LDQ #0B10010001101000101011001111000\n", "CD 12 34 56 78"},
+        {" LDQ #$12345678 with a comment\n", "CD 12 34 56 78"},
+        {" LDQ #$12345678\tcomment\n", "CD 12 34 56 78"},
+        // Just past 16 bits, and the ends of 32.
+        {" LDQ #$10000\n", "CD 00 01 00 00"},
+        {" LDQ #65536\n", "CD 00 01 00 00"},
+        {" LDQ #$FFFFFFFF\n", "CD FF FF FF FF"},
+        {" LDQ #4294967295\n", "CD FF FF FF FF"},
+        // '-' negates the 32-bit value: -$12345678 is $EDCBA988.
+        {" LDQ #-$12345678\n", "CD ED CB A9 88"},
+        {" LDQ #-305419896\n", "CD ED CB A9 88"},
+        {" LDQ #-32769\n", "CD FF FF 7F FF"},
+        {" LDQ #-$FFFF\n", "CD FF FF 00 01"},
+        {" LDQ #-$80000000\n", "CD 80 00 00 00"},
+        // What 16 bits hold keeps today's bytes.
+        {" LDQ #-2\n", "CD FF FF FF FE"},
+        {" LDQ #$FFFF\n", "CD FF FF FF FF"},
+        {" LDQ #65535\n", "CD FF FF FF FF"},
+        {" LDQ #40000\n", "CD FF FF 9C 40"},
+        {" LDQ #-32768\n", "CD FF FF 80 00"},
+        {" LDQ #$7FFF\n", "CD 00 00 7F FF"},
+        // Not a literal alone: 16-bit expressions as before.
+        {" LDQ #$1234,$5678\n", "CD 12 34 56 78"},
+        {" LDQ #$12345678,1\n", "CD 56 78 00 01"},
+        {" LDQ #$10000+1\n", "CD 00 00 00 01"},
+        {" LDQ #($12345678)\n", "CD 00 00 56 78"},
+        {" LDQ #+$12345678\n", "CD 00 00 56 78"},
+        {" LDQ #--$12345678\n", "CD 00 00 56 78"},
+        {" LDQ #>$12345678\n", "CD 00 00 56 78"},
+        // More than 32 bits: reported, the low 32 bits used.
+        {" LDQ #$100000000\n", "CD 00 00 00 00", true},
+        {" LDQ #$123456789\n", "CD 23 45 67 89", true},
+        {" LDQ #4294967296\n", "CD 00 00 00 00", true},
+        {" LDQ #%100000000000000000000000000000001\n", "CD 00 00 00 01", true},
+        {" LDQ #$123456789ABCDEF012345678\n", "CD 12 34 56 78", true},
+        {" LDQ #-$80000001\n", "CD 7F FF FF FF", true},
+        // ADDQ and SUBQ: the low word to the W half, the high word to the D half.
+        {" ADDQ #$12345678\n", "10 8B 56 78 10 89 12 34"},
+        {" ADDQ #$FFFF\n", "10 8B FF FF 10 89 FF FF"},
+        {" SUBQ #-$10000\n", "10 80 00 00 10 82 FF FF"},
+        {" SUBQ #0x10000\n", "10 80 00 00 10 82 00 01"},
+        {" SUBQ #$10000+1\n", "10 80 00 01 10 82 00 00"},
+        {" ADDQ #$100000001\n", "10 8B 00 01 10 89 00 00", true},
+    };
+    for (const Long& c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = assemble(c.line);
+        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
+        EXPECT_EQ(r.errorLines(), c.tooWide ? errorLine("test.asm", 1, Message::LongOutOfRange) : "");
+    }
+
+    // On a last line without a line feed the literal still stands alone; only
+    // the missing line end is reported, as after any operand.
+    Result last = assemble(" LDQ #$12345678");
+    EXPECT_EQ(hex(last.file("test.o")), "CD 12 34 56 78");
+    EXPECT_EQ(last.errorLines(), errorLine("test.asm", 1, Message::ExtraCharacters));
+}
+
 // '<' and '>' at the start of the operand, inside parentheses too, choose the
 // form; an undetermined operand anywhere in the expression keeps the long one.
 TEST(ExpressionFlags, ForcedFormsAndForwardReferences)

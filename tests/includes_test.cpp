@@ -4,6 +4,7 @@
 #include "support/memory_host.hpp"
 
 #include "driver/run.hpp"
+#include "source/includes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,12 @@ TEST(Include, EveryFormOfTheName)
         {" LIB x.asm", {}, "x.asm"},
         {" .INCLUDE x.asm", {}, "x.asm"},
         {" include x.asm", {}, "x.asm"},
-        // The directory is put in front exactly as it is.
-        {" INCLUDE <x.asm>", {}, ".x.asm"},
-        {" INCLUDE <x.asm>", {"-i"}, ".x.asm"},
+        // <name> joins the directory and the name with a separator.
+        {" INCLUDE <x.asm>", {}, "./x.asm"},
+        {" INCLUDE <x.asm>", {"-i"}, "./x.asm"},
         {" INCLUDE <x.asm>", {"-iLIB/"}, "LIB/x.asm"},
-        {" INCLUDE <$INC/x.asm>", {}, ".$INC/x.asm"},
+        {" INCLUDE <$INC/x.asm>", {}, "./$INC/x.asm"},
+        // $INC is the directory as it is: the operand writes the separator.
         {" INCLUDE $INC/x.asm", {}, "./x.asm"},
         {" INCLUDE $inc/x.asm", {}, "./x.asm"},
         {" INCLUDE $INC/x.asm", {"-ilib"}, "lib/x.asm"},
@@ -64,6 +66,39 @@ TEST(Include, EveryFormOfTheName)
         EXPECT_EQ(r.errorLines(), "");
         EXPECT_EQ(hex(r.file("test.o")), "01 02");
     }
+}
+
+TEST(Include, AngleFormPutsASeparatorAfterTheDirectory)
+{
+    struct Join {
+        std::string operand;
+        std::vector<std::string> options;
+        std::string path;
+    };
+    const std::vector<Join> joins = {
+        {"<x.asm>", {}, "./x.asm"},
+        {"<x.asm>", {"-iinc"}, "inc/x.asm"},
+        {"<x.asm>", {"-iinc/"}, "inc/x.asm"},
+        {"<x.asm>", {"-iinc\\"}, "inc\\x.asm"},
+        {"<sub/x.asm>", {"-i.."}, "../sub/x.asm"},
+        // $INC adds nothing of its own.
+        {"$INC/x.asm", {}, "./x.asm"},
+        {"$INC/x.asm", {"-iinc"}, "inc/x.asm"},
+        {"$INC/x.asm", {"-iinc/"}, "inc//x.asm"},
+    };
+    for (const Join& j : joins) {
+        SCOPED_TRACE(j.operand);
+        Result r = assemble(" INCLUDE " + j.operand + "\n", j.options, {{j.path, " FCB 1\n"}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.opened, (std::vector<std::string>{"test.asm", j.path, "test.asm", j.path}));
+        EXPECT_EQ(hex(r.file("test.o")), "01");
+    }
+    // -i cannot leave the directory empty (it falls back to "."); an empty
+    // one would take no separator either.
+    EXPECT_FALSE(includeNeedsSeparator(""));
+    EXPECT_TRUE(includeNeedsSeparator("."));
+    EXPECT_FALSE(includeNeedsSeparator("inc/"));
+    EXPECT_FALSE(includeNeedsSeparator("inc\\"));
 }
 
 TEST(Include, DollarNameOtherThanInc)
@@ -100,8 +135,8 @@ TEST(Include, AFileThatCannotBeOpenedIsFatal)
 
 TEST(Include, VerboseNamesThePathInEveryPass)
 {
-    Result r = assemble(" INCLUDE <x.asm>\n", {"-v"}, {{".x.asm", " NOP\n"}});
-    EXPECT_NE(r.err.find("<pass 1>\r\n[test.asm]\r\n[.x.asm]\r\n<pass 2>\r\n[test.asm]\r\n[.x.asm]\r\n"),
+    Result r = assemble(" INCLUDE <x.asm>\n", {"-v"}, {{"./x.asm", " NOP\n"}});
+    EXPECT_NE(r.err.find("<pass 1>\r\n[test.asm]\r\n[./x.asm]\r\n<pass 2>\r\n[test.asm]\r\n[./x.asm]\r\n"),
               std::string::npos)
         << r.err;
 }
@@ -170,6 +205,7 @@ TEST(Include, NameAndPathLengths)
 {
     const std::string name123 = std::string(119, 'n') + ".asm";
     const std::string name124 = "n" + name123;
+    const std::string dir115 = std::string(115, 'd');
     const std::string dir116 = std::string(115, 'd') + "/";
     const std::string name10 = "abcdef.asm";
     const std::string name11 = "abcdefg.asm";
@@ -177,17 +213,20 @@ TEST(Include, NameAndPathLengths)
     struct Length {
         std::string operand;
         std::vector<std::string> options;
-        std::string path; // empty: too long, nothing is included
+        std::string path; // empty: too long, the run stops
     };
     const std::vector<Length> lengths = {
         {name123, {}, name123},
         {"\"" + name123 + "\"", {}, name123},
-        {"<" + name123 + ">", {}, "." + name123},
+        {"<" + name123 + ">", {}, "./" + name123},
         {name124, {}, ""},
         {"'" + name124 + "'", {}, ""},
-        // The longest directory -i takes, and a path of 127 and of 128 characters.
+        // The longest directory -i takes, and paths of 127 and of 128
+        // characters, with the separator <name> puts in counted.
         {"<" + name11 + ">", {"-i" + dir116}, dir116 + name11},
         {"<" + name12 + ">", {"-i" + dir116}, ""},
+        {"<" + name11 + ">", {"-i" + dir115}, dir115 + "/" + name11},
+        {"<" + name12 + ">", {"-i" + dir115}, ""},
         {"$INC/" + name10, {"-i" + dir116}, dir116 + "/" + name10},
         {"$INC/" + name11, {"-i" + dir116}, ""},
     };
@@ -198,9 +237,12 @@ TEST(Include, NameAndPathLengths)
             files[l.path] = " FCB $123\n";
         Result r = assemble(" INCLUDE " + l.operand + "\n FCB 2,$345\n", l.options, files);
         if (l.path.empty()) {
-            EXPECT_EQ(hex(r.file("test.o")), "02 45");
-            EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::FileNameTooLong) +
-                                          errorLine("test.asm", 2, Message::ByteOutOfRange));
+            // Met in pass 1: written at once as a source error, nothing
+            // opened but the source, nothing created.
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::FileNameTooLong));
+            EXPECT_EQ(r.opened, std::vector<std::string>{"test.asm"});
+            EXPECT_TRUE(r.created.empty());
         } else {
             // The report inside names the whole path; the one after it the source again.
             EXPECT_EQ(hex(r.file("test.o")), "23 02 45");
@@ -208,6 +250,12 @@ TEST(Include, NameAndPathLengths)
                                           errorLine("test.asm", 2, Message::ByteOutOfRange));
         }
     }
+
+    // Met in pass 2 only, it stops the run there, after pass 2's earlier reports.
+    Result late = assemble(" IF FWD\n INCLUDE " + name124 + "\n ENDIF\nFWD EQU 1\n");
+    EXPECT_EQ(late.status, 1);
+    EXPECT_EQ(late.errorLines(),
+              errorLine("test.asm", 1, Message::ValueNotConstant) + errorLine("test.asm", 2, Message::FileNameTooLong));
 }
 
 TEST(End, InAnIncludeFileEndsOnlyThatFile)

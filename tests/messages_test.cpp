@@ -39,7 +39,7 @@ const Text Texts[] = {
     {Message::BadOption, "%s: オプションが間違っている(-%c)\n"},
     {Message::BranchTableNoMemory, "オプティマイズを行うためのメモリが足りない\n"},
     {Message::VerbatimNoMemory, "-aオプションを行うためのメモリが足りない\n"},
-    {Message::DirectoryTooLong, "ファイル名が長すぎる\n"},
+    {Message::CommandLineNameTooLong, "ファイル名が長すぎる\n"},
     {Message::DefineWithoutName, "-d でラベル名が指定されていない\n"},
     {Message::CannotOpen, "%s: %s をオープンできない\n"},
     {Message::OutOfMemory, "%s:メモリが足りません\n"},
@@ -83,6 +83,7 @@ const Text Texts[] = {
     {Message::MissingDelimiter, "終わりのデリミタがない"},
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
+    {Message::LongOutOfRange, "値が32ビットに納まらない"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)

@@ -149,7 +149,7 @@ void parseOption(Assembler& as, const char* word)
         case 'I':
             o.includeDirectory = *argument != '\0' ? argument : ".";
             if (o.includeDirectory.size() > MaxIncludeDirectory) {
-                as.standardError.puts(text(Message::DirectoryTooLong));
+                as.standardError.puts(text(Message::CommandLineNameTooLong));
                 stopProgram(1);
             }
             return;

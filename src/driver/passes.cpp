@@ -10,9 +10,7 @@ namespace {
 void openSourceFile(Assembler& as, const std::string& name)
 {
     SourceInput& in = as.input;
-    std::size_t n = name.size() < 127 ? name.size() : 127;
-    std::memcpy(in.currentFileName, name.data(), n);
-    in.currentFileName[n] = '\0';
+    setCurrentFileName(in, name);
     ++as.pass.fileIndex;
     in.lineNumber = 0;
     if (!in.files[0].open(as.host, in.currentFileName))
@@ -171,6 +169,14 @@ void resetPassState(Assembler& as)
         else
             as.standardError.printf("<pass %d>\n", as.pass.currentPass);
     }
+}
+
+void setCurrentFileName(SourceInput& in, const std::string& name)
+{
+    // The driver refuses longer names; the bound only keeps the buffer safe.
+    std::size_t n = name.size() < MaxFileNameLength ? name.size() : MaxFileNameLength;
+    std::memcpy(in.currentFileName, name.data(), n);
+    in.currentFileName[n] = '\0';
 }
 
 static_assert(LineTextSize - 1 + SourceFile::CopySlack <= LineTextSize + Listing::Margin,

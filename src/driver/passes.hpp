@@ -4,7 +4,9 @@
 
 #include "driver/line_reader.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace as6x09 {
 
@@ -20,10 +22,12 @@ enum StatementResult { StatementNothing, StatementDispatch, StatementEndOfFile }
 
 constexpr int MaxIncludeDepth = 16;
 constexpr int LineTextSize = 1000; // at most 999 characters and a NUL
+// The longest name of a source or include file; a longer one is refused.
+constexpr std::size_t MaxFileNameLength = 127;
 
 struct IncludeFrame {
     std::int64_t lineNumber;
-    char fileName[128];
+    char fileName[MaxFileNameLength + 1];
 };
 
 struct PassState {
@@ -37,12 +41,14 @@ struct SourceInput {
     SourceFile files[MaxIncludeDepth + 1]; // [0] the top-level file, [d] include depth d
     IncludeFrame includeStack[MaxIncludeDepth];
     int includeDepth = 0;
-    char currentFileName[128] = {};
+    char currentFileName[MaxFileNameLength + 1] = {};
     std::int64_t lineNumber = 0; // line last read from the current file
     int lineLength = 0;          // characters of the current line as read
     SourceFile& currentFile() { return files[includeDepth]; }
 };
 
+// The name of a top-level source file as the current file's name.
+void setCurrentFileName(SourceInput& in, const std::string& name);
 void runPass(Assembler& as);
 void resetPassState(Assembler& as);
 StatementResult processStatement(Assembler& as);

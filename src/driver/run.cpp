@@ -12,13 +12,6 @@
 namespace as6x09 {
 namespace {
 
-void copyFileName(char (&target)[128], const std::string& name)
-{
-    std::size_t n = name.size() < 127 ? name.size() : 127;
-    std::memcpy(target, name.data(), n);
-    target[n] = '\0';
-}
-
 void readCommandLine(Assembler& as)
 {
     const auto& words = as.options.words;
@@ -29,8 +22,14 @@ void readCommandLine(Assembler& as)
                 printUsage(as);
             parseOption(as, word.c_str() + 1);
         } else {
+            // A longer name would have to be cut, and the cut name could be
+            // another file: the run stops before any file is opened.
+            if (word.size() > MaxFileNameLength) {
+                as.standardError.puts(text(Message::CommandLineNameTooLong));
+                stopProgram(1);
+            }
             if (as.options.sourceNames.empty())
-                copyFileName(as.input.currentFileName, word);
+                setCurrentFileName(as.input, word);
             as.options.sourceNames.push_back(word);
         }
     }

@@ -2,22 +2,27 @@
 #include "driver/assembler.hpp"
 
 #include <cstring>
+#include <string_view>
 
 namespace as6x09 {
 namespace {
 
-constexpr std::size_t MaxPathLength = 127;
 constexpr std::size_t MaxNameLength = 123;
 
-[[noreturn]] void nestingTooDeep(Assembler& as)
+// Written whatever the pass, in the form of a source error, then fatal.
+[[noreturn]] void stopAtInclude(Assembler& as, Message message)
 {
-    // Written whatever the pass, in the form of a source error, then fatal.
     as.diagnostics.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName,
-                                       static_cast<long long>(as.input.lineNumber), text(Message::IncludeTooDeep));
+                                       static_cast<long long>(as.input.lineNumber), text(message));
     stopProgram(1);
 }
 
 } // namespace
+
+bool includeNeedsSeparator(std::string_view directory)
+{
+    return !directory.empty() && directory.back() != '/' && directory.back() != '\\';
+}
 
 void handleInclude(Assembler& as)
 {
@@ -31,15 +36,19 @@ void handleInclude(Assembler& as)
         delimiter = '>';
         ++c;
     }
-    const char* prefix = "";
+    // <name> joins the directory and the name; $INC stands for the
+    // directory, and the operand writes the separator after it.
+    std::string_view prefix;
+    std::size_t separator = 0;
     if (delimiter == '>') {
-        prefix = as.options.includeDirectory.c_str();
+        prefix = as.options.includeDirectory;
+        separator = includeNeedsSeparator(prefix) ? 1 : 0;
     } else if (*c == '$') {
         ++c;
         LabelName name;
         scanLabel(as, name);
         if (std::strcmp(name, "INC") == 0)
-            prefix = as.options.includeDirectory.c_str();
+            prefix = as.options.includeDirectory;
         else
             reportError(as, Message::BadIncludeName);
     }
@@ -49,15 +58,16 @@ void handleInclude(Assembler& as)
     std::size_t nameLength = static_cast<std::size_t>(c - name);
     if (delimiter != '\0' && *c == delimiter)
         ++c;
-    std::size_t prefixLength = std::strlen(prefix);
-    if (nameLength > MaxNameLength || prefixLength + nameLength > MaxPathLength) {
-        reportError(as, Message::FileNameTooLong);
-        return;
-    }
-    char path[MaxPathLength + 1];
-    std::memcpy(path, prefix, prefixLength);
-    std::memcpy(path + prefixLength, name, nameLength);
-    path[prefixLength + nameLength] = '\0';
+    // A path too long to keep is never cut: the cut one could name another file.
+    std::size_t pathLength = prefix.size() + separator + nameLength;
+    if (nameLength > MaxNameLength || pathLength > MaxFileNameLength)
+        stopAtInclude(as, Message::FileNameTooLong);
+    char path[MaxFileNameLength + 1];
+    prefix.copy(path, prefix.size());
+    if (separator != 0)
+        path[prefix.size()] = '/';
+    std::memcpy(path + prefix.size() + separator, name, nameLength);
+    path[pathLength] = '\0';
 
     if (as.options.verbose)
         as.standardError.printf("[%s]\n", path);
@@ -67,7 +77,7 @@ void handleInclude(Assembler& as)
         SourceFile probe;
         if (!probe.open(as.host, path))
             fatalOpenFailure(as, path);
-        nestingTooDeep(as);
+        stopAtInclude(as, Message::IncludeTooDeep);
     }
     if (!in.files[in.includeDepth + 1].open(as.host, path))
         fatalOpenFailure(as, path);
@@ -75,7 +85,7 @@ void handleInclude(Assembler& as)
     frame.lineNumber = in.lineNumber;
     std::memcpy(frame.fileName, in.currentFileName, sizeof frame.fileName);
     ++in.includeDepth;
-    std::memcpy(in.currentFileName, path, prefixLength + nameLength + 1);
+    std::memcpy(in.currentFileName, path, pathLength + 1);
     in.lineNumber = 0;
 }
 

@@ -95,6 +95,104 @@ constexpr auto EndsExpression = [] {
     return t;
 }();
 
+// The digit readers of the number notations.  Each reads the digits at the
+// cursor, keeping its place in a register and storing the cursor once, after
+// the last digit; it answers their value modulo 2^32 and whether the value
+// needed more bits.  Expressions keep the low 16 bits.
+struct Digits {
+    std::uint32_t value = 0;
+    bool beyond32 = false;
+};
+
+inline void addDigit(Digits& d, unsigned base, unsigned digit)
+{
+    std::uint64_t value = std::uint64_t{d.value} * base + digit;
+    d.beyond32 |= (value >> 32) != 0;
+    d.value = static_cast<std::uint32_t>(value);
+}
+
+Digits hexDigits(char*& cursor)
+{
+    Digits d;
+    char* p = cursor;
+    for (;; ++p) {
+        char ch = *p;
+        unsigned digit;
+        if (isDigit(ch))
+            digit = static_cast<unsigned>(ch - '0');
+        else if (isHexDigit(ch))
+            digit = static_cast<unsigned>(toUpper(ch) - 'A' + 10);
+        else
+            break;
+        addDigit(d, 16, digit);
+    }
+    cursor = p;
+    return d;
+}
+
+Digits binaryDigits(char*& cursor)
+{
+    Digits d;
+    char* p = cursor;
+    while (*p == '0' || *p == '1')
+        addDigit(d, 2, static_cast<unsigned>(*p++ - '0'));
+    cursor = p;
+    return d;
+}
+
+// A number that begins with a digit: 0x and 0b, else decimal.
+Digits numberDigits(char*& cursor)
+{
+    if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X')) {
+        cursor += 2;
+        return hexDigits(cursor);
+    }
+    if (cursor[0] == '0' && (cursor[1] == 'b' || cursor[1] == 'B')) {
+        cursor += 2;
+        return binaryDigits(cursor);
+    }
+    Digits d;
+    char* p = cursor;
+    while (isDigit(*p))
+        addDigit(d, 10, static_cast<unsigned>(*p++ - '0'));
+    cursor = p;
+    return d;
+}
+
+// A number literal that stands alone as an operand, with its full value: an
+// optional '-', a number in any notation, then a blank or the line end.
+// Reads at p and answers false for anything else; the cursor is the caller's.
+struct Literal {
+    std::int64_t value = 0; // the digits' value modulo 2^32, negated after '-'
+    bool beyond32 = false;  // the digits needed more than 32 bits
+    char* end = nullptr;    // the character after the literal
+};
+
+bool readLoneLiteral(char* p, Literal& literal)
+{
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    Digits d;
+    if (*p == '$') {
+        ++p;
+        d = hexDigits(p);
+    } else if (*p == '%') {
+        ++p;
+        d = binaryDigits(p);
+    } else if (isDigit(*p)) {
+        d = numberDigits(p);
+    } else {
+        return false;
+    }
+    if (!endsField(*p) && !atTextEnd(*p))
+        return false;
+    literal.value = negative ? -std::int64_t{d.value} : std::int64_t{d.value};
+    literal.beyond32 = d.beyond32;
+    literal.end = p;
+    return true;
+}
+
 inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
 
@@ -220,10 +318,10 @@ private:
             return name();
         if (ch == '$') {
             ++c_;
-            return hexDigits();
+            return static_cast<std::uint16_t>(hexDigits(c_).value);
         }
         if (isDigit(ch))
-            return number();
+            return static_cast<std::uint16_t>(numberDigits(c_).value);
         std::uint16_t value = 0;
         switch (ch) {
         case '(':
@@ -237,7 +335,7 @@ private:
             return value;
         case '%':
             ++c_;
-            return binaryDigits();
+            return static_cast<std::uint16_t>(binaryDigits(c_).value);
         case '"': {
             ++c_;
             std::uint8_t high = constantByte();
@@ -287,55 +385,6 @@ private:
         reportError(as_, Message::BadCharacterInExpression);
         state_.valueKnown = false;
         return 0;
-    }
-
-    // The digit readers keep their place in a register and store the
-    // cursor once, after the last digit.
-    std::uint16_t hexDigits()
-    {
-        unsigned value = 0;
-        char* p = c_;
-        for (;; ++p) {
-            char ch = *p;
-            unsigned digit;
-            if (isDigit(ch))
-                digit = static_cast<unsigned>(ch - '0');
-            else if (isHexDigit(ch))
-                digit = static_cast<unsigned>(toUpper(ch) - 'A' + 10);
-            else
-                break;
-            value = value * 16 + digit;
-        }
-        c_ = p;
-        return static_cast<std::uint16_t>(value);
-    }
-
-    std::uint16_t binaryDigits()
-    {
-        unsigned value = 0;
-        char* p = c_;
-        while (*p == '0' || *p == '1')
-            value = value * 2 + static_cast<unsigned>(*p++ - '0');
-        c_ = p;
-        return static_cast<std::uint16_t>(value);
-    }
-
-    std::uint16_t number()
-    {
-        if (c_[0] == '0' && (c_[1] == 'x' || c_[1] == 'X')) {
-            c_ += 2;
-            return hexDigits();
-        }
-        if (c_[0] == '0' && (c_[1] == 'b' || c_[1] == 'B')) {
-            c_ += 2;
-            return binaryDigits();
-        }
-        unsigned value = 0;
-        char* p = c_;
-        while (isDigit(*p))
-            value = value * 10 + static_cast<unsigned>(*p++ - '0');
-        c_ = p;
-        return static_cast<std::uint16_t>(value);
     }
 
     // Out of line, with the label lookups inlined in it: primary() stays
@@ -414,6 +463,24 @@ std::uint16_t evalConstant(Assembler& as)
 
 void evalLong(Assembler& as, std::uint16_t& high, std::uint16_t& low)
 {
+    // A literal alone whose value 16 bits cannot hold, read either signed or
+    // unsigned, gives its 32 bits, which evalExpression would cut to 16.
+    // Every other operand keeps the 16-bit reading below.
+    Literal literal;
+    if (readLoneLiteral(as.lexer.cursor, literal) &&
+        (literal.beyond32 || literal.value < -0x8000 || literal.value > 0xFFFF)) {
+        as.lexer.cursor = literal.end;
+        ExpressionState& state = as.expression;
+        state.valueKnown = true;
+        state.forceShortForm = false;
+        state.forceLongForm = false;
+        if (literal.beyond32 || literal.value < -0x80000000LL)
+            reportError(as, Message::LongOutOfRange);
+        auto bits = static_cast<std::uint32_t>(literal.value);
+        high = static_cast<std::uint16_t>(bits >> 16);
+        low = static_cast<std::uint16_t>(bits);
+        return;
+    }
     std::uint16_t value = evalExpression(as);
     if (acceptChar(as, ',')) {
         high = value;

@@ -101,6 +101,7 @@ Result run(const std::vector<std::string>& words, const std::map<std::string, st
     result.out = host.out;
     result.err = host.err;
     result.files = host.files;
+    result.opened = host.opened;
     result.created = host.created;
     return result;
 }

@@ -40,6 +40,7 @@ struct Result {
     std::string out;
     std::string err;
     std::map<std::string, std::string> files;
+    std::vector<std::string> opened; // every name opened for reading, in order
     std::vector<std::string> created;
 
     bool has(const std::string& name) const { return files.count(name) != 0; }
