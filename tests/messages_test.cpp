@@ -83,6 +83,7 @@ const Text Texts[] = {
     {Message::MissingDelimiter, "終わりのデリミタがない"},
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
+    {Message::CannotWrite, "%s: %s に書き込めない\n"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)

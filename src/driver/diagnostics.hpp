@@ -28,6 +28,8 @@ void reportErrorWithName(Assembler& as, Message message, const char* name);
 enum class OpenMode { ReadText, WriteText, WriteBinary };
 [[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
 [[noreturn]] void outOfMemory(Assembler& as);
+// The fatal message for an output that failed (WriteFailure); the caller stops with status 1.
+void reportWriteFailure(Assembler& as, const OutputStream& failed);
 [[noreturn]] void internalError(Assembler& as, const char* where);
 [[noreturn]] void stopProgram(int status);
 
