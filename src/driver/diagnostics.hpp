@@ -10,7 +10,8 @@ namespace as6x09 {
 
 struct Assembler;
 
-// Thrown by every stop of the program; runAssembler catches it and answers the status.
+// Thrown by every stop of the program but a failed write, which throws
+// WriteFailure (output/stream.hpp); runAssembler catches both and answers the status.
 struct ProgramExit {
     int status;
 };
