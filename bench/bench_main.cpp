@@ -71,7 +71,8 @@ private:
     };
     class Discard : public as6x09::OutputFile {
     public:
-        void write(const char*, std::size_t) override {}
+        bool write(const char*, std::size_t) override { return true; }
+        bool close() override { return true; }
     };
 
     bool show_;

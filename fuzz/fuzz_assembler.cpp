@@ -1,7 +1,12 @@
 // libFuzzer entry: the whole assembler, in this process, on one input.
 //
 // Input layout (every byte string is a valid input):
-//   byte 0 to 3    option bits (missing bytes count as 0), see optionWords()
+//   byte 0 to 2    option bits (missing bytes count as 0), see optionWords()
+//   byte 3         bit 0: a line of more command-line words follows;
+//                  bits 1-2: an output that fails (0 none, 1 every file
+//                  written, 2 the standard output, 3 the standard error)
+//                  once it was given bits 3-7 times 1024 bytes, and fails
+//                  its close too
 //   [a line]       when bit 0 of byte 3 is set: more command-line words,
 //                  separated by blanks (options or source names)
 //   the rest       up to three files separated by the line "@@@":
@@ -12,8 +17,9 @@
 //                  (INCLUDE <a.asm>), lib/a.asm and .a.asm (INCLUDE
 //                  $INC:a.asm) open a.asm too.
 //
-// The host holds the files in memory, discards every output and gives each
-// run a bounded budget of bytes to read, so that a source which includes
+// The host holds the files in memory, discards every output (after the
+// failing one failed, it answers the failure) and gives each run a bounded
+// budget of bytes to read, so that a source which includes
 // itself or many files many times stays quick: once the budget is spent
 // every read answers the end of the file.
 #include "driver/run.hpp"
@@ -34,8 +40,18 @@ constexpr std::size_t MaxInput = 64 * 1024;
 constexpr std::size_t ReadBudget = 8 * 1024 * 1024;
 constexpr std::string_view Separator = "\n@@@\n";
 
+constexpr std::size_t NeverFails = SIZE_MAX;
+
 class FuzzHost : public as6x09::Host {
 public:
+    // Which output fails, as byte 3 selects it, and after how many bytes.
+    enum Failing { FailsNone, FailsFiles, FailsOut, FailsErr };
+    FuzzHost(Failing failing, std::size_t failAfter)
+        : fileLimit_(failing == FailsFiles ? failAfter : NeverFails),
+          out_(failing == FailsOut ? failAfter : NeverFails), err_(failing == FailsErr ? failAfter : NeverFails)
+    {
+    }
+
     std::map<std::string, std::string_view, std::less<>> files;
     std::size_t budget = ReadBudget;
 
@@ -59,7 +75,7 @@ public:
     {
         if (std::strcmp(path, "ro.lst") == 0) // one name that cannot be created
             return nullptr;
-        return std::make_unique<Discard>();
+        return std::make_unique<Discard>(fileLimit_);
     }
     as6x09::OutputFile& standardOutput() override { return out_; }
     as6x09::OutputFile& standardError() override { return err_; }
@@ -86,8 +102,14 @@ private:
     };
     class Discard : public as6x09::OutputFile {
     public:
-        void write(const char* data, std::size_t size) override
+        explicit Discard(std::size_t limit) : limit_(limit) {}
+        bool write(const char* data, std::size_t size) override
         {
+            if (size > limit_ - std::min(limit_, written_)) {
+                written_ = limit_;
+                return false;
+            }
+            written_ += size;
             // Copy the bytes, so that the sanitizers check every one written
             // (in one range check a copy, not byte by byte).
             while (size > 0) {
@@ -96,11 +118,16 @@ private:
                 data += n;
                 size -= n;
             }
+            return true;
         }
+        bool close() override { return limit_ == NeverFails; }
 
     private:
+        std::size_t limit_;
+        std::size_t written_ = 0;
         char scratch_[4096];
     };
+    std::size_t fileLimit_;
     Discard out_, err_;
 };
 
@@ -188,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    FuzzHost host;
+    FuzzHost host(static_cast<FuzzHost::Failing>(header[3] >> 1 & 3), static_cast<std::size_t>(header[3] >> 3) * 1024);
     static const char* const names[] = {"test.asm", "a.asm", "b.asm"};
     for (const char* name : names) {
         std::size_t at = rest.find(Separator);

@@ -14,10 +14,16 @@ O, F, A = 1, 2, 3                    # byte 0, bits 0-1
 K, KADDR, R, Q, Y, M6809 = 4, 8, 16, 32, 64, 128
 OS9, L, LFILE, S, U, D, E, SECOND = 1, 2, 4, 8, 16, 32, 64, 128   # byte 1
 V, EARLIER, EARLIER_O, N, MODNAME, VARIANT = 1, 2, 4, 8, 16, 32    # byte 2
+FAIL_FILES, FAIL_OUT, FAIL_ERR = 2, 4, 6                           # byte 3, bits 1-2
 
 
-def seed(name, b0, b1, b2, *files, words=None):
-    head = bytes([b0, b1, b2, 1 if words is not None else 0])
+def after_kb(n):
+    """Byte 3, bits 3-7: the failing output fails after n times 1024 bytes."""
+    return n << 3
+
+
+def seed(name, b0, b1, b2, *files, words=None, fails=0):
+    head = bytes([b0, b1, b2, (1 if words is not None else 0) | fails])
     if words is not None:
         head += (words + "\n").encode("latin-1")
     data = head + "\n@@@\n".join(files).encode("latin-1")
@@ -470,3 +476,17 @@ seed("20-words", F, L, 0, """\
         END
 """, "        FCB     1\n", "        FCB     2\n",
      words="-ilib/ -mMODULE -dVALUE=12 -dHEX=$ff -dFLAG -k1000,1008 -sv")
+
+# Outputs that cannot be written: the files (listing, object and error file)
+# after 2 KB, the listing in the middle of pass 2 when it outgrows the
+# assembler's buffer; the listing on the standard output after 1 KB; the
+# standard error at its first byte, the banner.
+with open(os.path.join(HERE, "corpus", "15-errors"), "rb") as f:
+    errors = f.read()[4:].decode("latin-1")
+seed("21-failing-files", F, L | LFILE | E | S, 0,
+     "".join(f"L{i:04}    FDB     L{i:04}\n" for i in range(1000)) + errors,
+     fails=FAIL_FILES | after_kb(2))
+seed("22-failing-stdout", 0, L | S, 0,
+     "".join(f"L{i:03}    FCB     {i & 255}\n" for i in range(200)),
+     fails=FAIL_OUT | after_kb(1))
+seed("23-failing-stderr", O, L, 0, errors, fails=FAIL_ERR)

@@ -716,7 +716,12 @@ private:
     class Screen : public OutputFile {
     public:
         explicit Screen(std::string& text) : text_(text) {}
-        void write(const char* data, std::size_t size) override { text_.append(data, size); }
+        bool write(const char* data, std::size_t size) override
+        {
+            text_.append(data, size);
+            return true;
+        }
+        bool close() override { return true; }
 
     private:
         std::string& text_;

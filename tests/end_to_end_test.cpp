@@ -45,15 +45,17 @@ protected:
     }
     bool exists(const std::string& name) { return fs::exists(dir_ / name); }
 
-    // Runs the program with the words given, in the temporary directory.
-    int run(const std::vector<std::string>& words)
+    // Runs the program with the words given, in the temporary directory; its
+    // standard streams go to files read back into out and err, or to the
+    // paths given.
+    int run(const std::vector<std::string>& words, const char* outPath = ".stdout", const char* errPath = ".stderr")
     {
         pid_t child = fork();
         if (child == 0) {
             if (chdir(dir_.c_str()) != 0)
                 _exit(126);
-            int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
             std::vector<char*> argv;
@@ -152,6 +154,30 @@ TEST_F(EndToEnd, UsageAndUnknownOption)
     EXPECT_EQ(out, "");
     EXPECT_EQ(run({"-Q", "-x", "p.asm"}), 1);
     EXPECT_EQ(err, Banner + printed(Message::BadOption, Program.c_str(), 'x'));
+}
+
+TEST_F(EndToEnd, WritesToAFullDeviceFail)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    write("p.asm", " NOP\n");
+    const std::string nopTotals = "\r\n    Obj_Size = $0001(1)\r\n    Total Errors 0\r\n";
+    const std::string full = printed(Message::CannotWrite, Program.c_str(), "/dev/full");
+    EXPECT_EQ(run({"-o/dev/full", "p.asm"}), 1);
+    EXPECT_EQ(err, Banner + nopTotals + full);
+    EXPECT_EQ(run({"-f/dev/full", "p.asm"}), 1);
+    EXPECT_EQ(err, Banner + nopTotals + full);
+    EXPECT_EQ(run({"-l/dev/full", "p.asm"}), 1);
+    EXPECT_EQ(err, Banner + nopTotals + full);
+    // The listing on a full standard output fails when the standard error,
+    // which writes it out first, writes its first line of totals.
+    EXPECT_EQ(run({"-l", "p.asm"}, "/dev/full"), 1);
+    EXPECT_EQ(err,
+              Banner + "\r\n    Obj_Size = $0001(1)\r\n" + printed(Message::CannotWrite, Program.c_str(), "stdout"));
+    // A full standard error fails at the banner: the run stops before it
+    // creates anything.
+    EXPECT_EQ(run({"-o", "p.asm"}, ".stdout", "/dev/full"), 1);
+    EXPECT_FALSE(exists("p.o"));
 }
 
 TEST_F(EndToEnd, ListingOnStandardOutput)

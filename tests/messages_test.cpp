@@ -84,6 +84,7 @@ const Text Texts[] = {
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
     {Message::LongOutOfRange, "値が32ビットに納まらない"},
+    {Message::CannotWrite, "%s: %s に書き込めない\n"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)

@@ -23,8 +23,8 @@ namespace as6x09 {
 struct Assembler {
     explicit Assembler(Host& h) : host(h)
     {
-        standardOutput.attach(host.standardOutput(), true);
-        standardError.attach(host.standardError(), true);
+        standardOutput.attach(host.standardOutput(), true, "stdout");
+        standardError.attach(host.standardError(), true, "stderr");
         standardError.flushEachLine(&standardOutput);
         diagnostics.errorStream = &standardError;
         listing.stream = &standardOutput;

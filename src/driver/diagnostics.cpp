@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <cstdio>
+#include <new>
 
 namespace as6x09 {
 
@@ -17,7 +18,7 @@ void reportError(Assembler& as, const char* message)
     if (o.errorFile != ErrorFileChoice::None && d.errorCount == 1 && !d.errorFile.isOpen()) {
         auto file = as.host.openOutput(o.errorFileName.c_str());
         if (file) {
-            d.errorFile.attach(std::move(file), true);
+            d.errorFile.attach(std::move(file), true, o.errorFileName);
             d.errorStream = &d.errorFile;
         } else {
             as.standardError.printf(text(Message::CannotOpen), o.programName.c_str(), o.errorFileName.c_str());
@@ -48,6 +49,50 @@ void fatalOpenFailure(Assembler& as, const char* name)
 {
     as.standardError.printf(text(Message::CannotOpen), as.options.programName.c_str(), name);
     stopProgram(1);
+}
+
+namespace {
+
+// The standard error stream itself failed: its message is tried once more,
+// straight on the host's stream, whatever comes of it.
+void tellFailedStandardError(Assembler& as)
+{
+    OutputStream last;
+    try {
+        last.attach(as.host.standardError(), true, as.standardError.name());
+        last.printf(text(Message::CannotWrite), as.options.programName.c_str(), last.name().c_str());
+        last.close();
+    } catch (const WriteFailure&) {
+        // Nothing is left to tell it on.
+    } catch (const std::bad_alloc&) {
+        // Only a very long program name needs memory here.
+    }
+}
+
+} // namespace
+
+void reportWriteFailure(Assembler& as, const OutputStream& failed)
+{
+    // Telling one failure on the standard error stream may meet another (of
+    // that stream, or of the standard output it writes out first); each is
+    // told in turn.  A stream fails only once, so this ends.
+    const OutputStream* next = &failed;
+    while (next) {
+        const OutputStream* current = next;
+        next = nullptr;
+        if (current == &as.standardError) {
+            tellFailedStandardError(as);
+            continue;
+        }
+        try {
+            as.standardError.printf(text(Message::CannotWrite), as.options.programName.c_str(),
+                                    current->name().c_str());
+        } catch (const WriteFailure& another) {
+            next = another.stream;
+        } catch (const std::bad_alloc&) {
+            // Only a very long name needs memory here; the status still tells.
+        }
+    }
 }
 
 void outOfMemory(Assembler& as)

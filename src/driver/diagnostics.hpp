@@ -10,7 +10,8 @@ namespace as6x09 {
 
 struct Assembler;
 
-// Thrown by every stop of the program; runAssembler catches it and answers the status.
+// Thrown by every stop of the program but a failed write, which throws
+// WriteFailure (output/stream.hpp); runAssembler catches both and answers the status.
 struct ProgramExit {
     int status;
 };
@@ -28,6 +29,8 @@ void reportErrorWithName(Assembler& as, Message message, const char* name);
 enum class OpenMode { ReadText, WriteText, WriteBinary };
 [[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
 [[noreturn]] void outOfMemory(Assembler& as);
+// The fatal message for an output that failed (WriteFailure); the caller stops with status 1.
+void reportWriteFailure(Assembler& as, const OutputStream& failed);
 [[noreturn]] void internalError(Assembler& as, const char* where);
 [[noreturn]] void stopProgram(int status);
 

@@ -1,6 +1,7 @@
 // The host services the assembler stands on: files to read, files to write and
 // the two standard streams.  The assembler never touches the platform directly,
 // so tests and the fuzzer can run it in-process against files held in memory.
+// Every output answers whether it could be written: a failed write is fatal.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,12 @@ public:
 class OutputFile {
 public:
     virtual ~OutputFile() = default;
-    virtual void write(const char* data, std::size_t size) = 0;
+    // Writes the bytes; answers false when not all of them could be written.
+    [[nodiscard]] virtual bool write(const char* data, std::size_t size) = 0;
+    // Called after the last write of a run: a file is written out and closed;
+    // a standard stream is only written out and stays usable for later runs.
+    // Answers false when that failed (bytes written before may be lost).
+    [[nodiscard]] virtual bool close() = 0;
 };
 
 class Host {

@@ -59,7 +59,7 @@ void openOutputs(Assembler& as)
             auto file = as.host.openOutput(o.listingFileName.c_str());
             if (!file)
                 fatalOpenFailure(as, o.listingFileName.c_str());
-            as.listing.file.attach(std::move(file), true);
+            as.listing.file.attach(std::move(file), true, o.listingFileName);
             as.listing.stream = &as.listing.file;
         } else {
             as.listing.stream = &as.standardOutput;
@@ -69,7 +69,7 @@ void openOutputs(Assembler& as)
         auto file = as.host.openOutput(o.objectFileName.c_str());
         if (!file)
             fatalOpenFailure(as, o.objectFileName.c_str());
-        as.object.objectStream.attach(std::move(file), o.objectFormat != FormatBinary);
+        as.object.objectStream.attach(std::move(file), o.objectFormat != FormatBinary, o.objectFileName);
     }
 }
 
@@ -114,26 +114,43 @@ int drive(Assembler& as)
     return as.diagnostics.errorCount != 0 ? 1 : 0;
 }
 
+// Runs a stage of the run to its end or to a fatal stop; answers what the
+// stage answers, or the status of the stop.
+template <typename Stage> int untilStopped(Assembler& as, Stage stage)
+{
+    try {
+        try {
+            return stage();
+        } catch (const std::bad_alloc&) {
+            outOfMemory(as);
+        }
+    } catch (const ProgramExit& stop) {
+        return stop.status;
+    } catch (const WriteFailure& failure) {
+        reportWriteFailure(as, *failure.stream);
+        return 1;
+    }
+}
+
 } // namespace
 
 int runAssembler(std::span<const std::string> words, Host& host)
 {
     auto as = std::make_unique<Assembler>(host);
     as->options.words = words;
-    int status;
-    try {
-        status = drive(*as);
-    } catch (const ProgramExit& stop) {
-        status = stop.status;
-    } catch (const std::bad_alloc&) {
-        as->standardError.printf(text(Message::OutOfMemory), as->options.programName.c_str());
-        status = 1;
+    int status = untilStopped(*as, [&] { return drive(*as); });
+    // Every output is closed, after a stop too.  One that cannot be written
+    // out fails the run; the standard error stream, which tells it, comes last.
+    OutputStream* const outputs[] = {&as->object.objectStream, &as->listing.file, &as->diagnostics.errorFile,
+                                     &as->standardOutput, &as->standardError};
+    for (OutputStream* output : outputs) {
+        int closed = untilStopped(*as, [&] {
+            output->close();
+            return 0;
+        });
+        if (closed != 0)
+            status = closed;
     }
-    as->object.objectStream.close();
-    as->listing.file.close();
-    as->diagnostics.errorFile.close();
-    as->standardOutput.flush();
-    as->standardError.flush();
     return status;
 }
 

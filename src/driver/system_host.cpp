@@ -17,21 +17,32 @@ private:
     std::FILE* file_;
 };
 
+// A file the host opened (owned) or one of the process's standard streams.
+// The standard streams are written out after every write, so that messages
+// appear as they are made and a failure shows at once.
 class StdioOutput : public OutputFile {
 public:
     StdioOutput(std::FILE* file, bool owned) : file_(file), owned_(owned) {}
     ~StdioOutput() override
     {
-        if (owned_)
-            std::fclose(file_);
-        else
-            std::fflush(file_);
+        if (owned_ && file_)
+            std::fclose(file_); // dropped without close(): no one to tell a failure
     }
-    void write(const char* data, std::size_t size) override
+    bool write(const char* data, std::size_t size) override
     {
-        std::fwrite(data, 1, size, file_);
+        bool written = std::fwrite(data, 1, size, file_) == size;
         if (!owned_)
-            std::fflush(file_);
+            written = std::fflush(file_) == 0 && written;
+        return written;
+    }
+    bool close() override
+    {
+        bool flushed = std::fflush(file_) == 0;
+        if (!owned_)
+            return flushed;
+        bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return flushed && closed;
     }
 
 private:

@@ -4,48 +4,89 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace as6x09 {
 
-OutputStream::~OutputStream() { close(); }
+OutputStream::~OutputStream() { release(); }
 
-void OutputStream::attach(OutputFile& file, bool textMode)
+void OutputStream::attach(OutputFile& file, bool textMode, std::string name)
 {
     close();
     file_ = &file;
     textMode_ = textMode;
+    name_ = std::move(name);
+    failed_ = false;
 }
 
-void OutputStream::attach(std::unique_ptr<OutputFile> file, bool textMode)
+void OutputStream::attach(std::unique_ptr<OutputFile> file, bool textMode, std::string name)
 {
     close();
     owned_ = std::move(file);
     file_ = owned_.get();
     textMode_ = textMode;
+    name_ = std::move(name);
+    failed_ = false;
 }
 
 void OutputStream::close()
 {
-    flush();
+    if (!file_)
+        return;
+    bool toldBefore = failed_;
+    if (!release() && !toldBefore) {
+        failed_ = true;
+        throw WriteFailure{this};
+    }
+}
+
+// Writes out the buffer and closes the host file, whatever fails; answers
+// whether everything went well.
+bool OutputStream::release()
+{
+    if (!file_)
+        return true;
+    bool written = true;
+    if (!failed_ && length_ > 0)
+        written = file_->write(buffer_, length_);
+    length_ = 0;
+    bool closed = file_->close();
     owned_.reset();
     file_ = nullptr;
+    return written && closed;
+}
+
+void OutputStream::fail()
+{
+    failed_ = true;
+    length_ = 0;
+    throw WriteFailure{this};
+}
+
+// Hands bytes to the host file; once it failed they are dropped.
+void OutputStream::send(const char* data, std::size_t size)
+{
+    if (!file_ || failed_ || size == 0)
+        return;
+    if (!file_->write(data, size))
+        fail();
 }
 
 void OutputStream::flush()
 {
-    if (file_ && length_ > 0)
-        file_->write(buffer_, length_);
+    std::size_t length = length_;
     length_ = 0;
+    send(buffer_, length);
 }
 
 void OutputStream::writeRaw(const char* data, std::size_t size)
 {
-    if (!file_)
+    if (!file_ || failed_)
         return;
     if (size > sizeof buffer_ - length_) {
         flush();
         if (size >= sizeof buffer_) {
-            file_->write(data, size);
+            send(data, size);
             return;
         }
     }

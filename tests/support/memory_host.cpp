@@ -2,8 +2,10 @@
 
 #include "driver/run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace as6x09::test {
@@ -27,12 +29,33 @@ private:
 
 class StringOutput : public OutputFile {
 public:
-    explicit StringOutput(std::string& target) : target_(target) { target_.clear(); }
-    void write(const char* data, std::size_t size) override { target_.append(data, size); }
+    StringOutput(std::string& target, std::optional<std::size_t> limit, bool closeFails = false)
+        : target_(target), limit_(limit), closeFails_(closeFails)
+    {
+        target_.clear();
+    }
+    bool write(const char* data, std::size_t size) override
+    {
+        std::size_t room = limit_ ? *limit_ - std::min(*limit_, target_.size()) : size;
+        target_.append(data, std::min(size, room));
+        failed_ = failed_ || size > room;
+        return size <= room;
+    }
+    // Like a full disk, a file that failed a write fails its close too.
+    bool close() override { return !failed_ && !closeFails_; }
 
 private:
     std::string& target_;
+    std::optional<std::size_t> limit_;
+    bool closeFails_;
+    bool failed_ = false;
 };
+
+std::optional<std::size_t> limitOf(const std::map<std::string, std::size_t>& limits, const char* name)
+{
+    auto it = limits.find(name);
+    return it == limits.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+}
 
 } // namespace
 
@@ -57,20 +80,20 @@ std::unique_ptr<OutputFile> MemoryHost::openOutput(const char* path)
     if (unwritable.count(path) || directories.count(path))
         return nullptr;
     created.push_back(path);
-    return std::make_unique<StringOutput>(files[path]);
+    return std::make_unique<StringOutput>(files[path], limitOf(failAfter, path), failingClose.count(path) != 0);
 }
 
 OutputFile& MemoryHost::standardOutput()
 {
     if (!outSink_)
-        outSink_ = std::make_unique<Sink>(out);
+        outSink_ = std::make_unique<Sink>(out, outFailsAfter);
     return *outSink_;
 }
 
 OutputFile& MemoryHost::standardError()
 {
     if (!errSink_)
-        errSink_ = std::make_unique<Sink>(err);
+        errSink_ = std::make_unique<Sink>(err, errFailsAfter);
     return *errSink_;
 }
 
@@ -94,6 +117,11 @@ Result run(const std::vector<std::string>& words, const std::map<std::string, st
 {
     MemoryHost host;
     host.files = files;
+    return run(host, words);
+}
+
+Result run(MemoryHost& host, const std::vector<std::string>& words)
+{
     std::vector<std::string> all{"as6x09"};
     all.insert(all.end(), words.begin(), words.end());
     Result result;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ public:
     std::vector<std::string> created;         // every name opened for writing, in order
     std::string out;                          // the standard output
     std::string err;                          // the standard error
+
+    // Outputs that fail, set before the run: a write fails once the output
+    // would hold more than the given number of bytes (it keeps those up to
+    // it), and so do every later write and the close.
+    std::map<std::string, std::size_t> failAfter; // files, by name
+    std::optional<std::size_t> outFailsAfter;     // the standard output
+    std::optional<std::size_t> errFailsAfter;     // the standard error
+    std::set<std::string> failingClose;           // files whose close fails, all bytes written
 
     std::unique_ptr<InputFile> openInput(const char* path) override;
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
@@ -52,6 +61,8 @@ struct Result {
 // Runs "as6x09 <words...>" with the given files present.  The first word is
 // not the program name; it is added.
 Result run(const std::vector<std::string>& words, const std::map<std::string, std::string>& files = {});
+// The same on a host made ready by the caller.
+Result run(MemoryHost& host, const std::vector<std::string>& words);
 
 // Assembles one source (test.asm) with the options given; -o is added when
 // no object format is named, so that the object bytes are at hand.
