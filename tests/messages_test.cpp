@@ -83,6 +83,8 @@ const Text Texts[] = {
     {Message::MissingDelimiter, "終わりのデリミタがない"},
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
+    {Message::PastAddressSpace, "アドレスが$FFFFを越えた"},
+    {Message::CodeBeforeFirstOrg, "-kではorgの前にコードを置けない"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)
