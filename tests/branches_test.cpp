@@ -139,10 +139,12 @@ TEST(BranchOptimisation, FcbTextCopiesOfLongBranches)
 
 TEST(BranchOptimisation, BranchAtTheLastAddress)
 {
-    // A long branch that starts at $FFFF is out of reach of T and stays long.
+    // A long branch that starts at $FFFF is out of reach of T and stays long;
+    // its offset lies past $FFFF, which is reported, in a record at 0000.
+    // 04 + FF + FF + 16 = 218: E7; 05 + 0F + FE = 112: ED.
     Result r = assemble(" ORG $1000\nT NOP\n ORG $FFFF\n LBRA T\n", {"-q", "-f", "-y"});
-    EXPECT_EQ(r.errorLines(), "");
-    EXPECT_EQ(r.file("test.s"), "S104100012D9\r\nS106FFFF160FFED8\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 4, Message::PastAddressSpace));
+    EXPECT_EQ(r.file("test.s"), "S104100012D9\r\nS104FFFF16E7\r\nS10500000FFEED\r\nS903FFFFFE\r\n");
 }
 
 TEST(BranchOptimisation, SizesAgreeWithForwardAndBackwardBranches)

@@ -141,6 +141,11 @@ TEST(Rmb, DeferredZerosUnderFbasicFrame)
         EXPECT_EQ(hex(r.file("test.o")), hex(bytes(expected)));
         EXPECT_NE(r.err.find("Obj_Size = $0004(4)"), std::string::npos) << r.err;
     }
+    // A negative count holds nothing back, as it writes nothing without -r.
+    Result negative = assemble(" FCB 1\n RMB -1\n FCB 2\n", {"-o", "-k", "-r", "-l"});
+    EXPECT_EQ(hex(negative.file("test.o")), hex(bytes("00 0002 0000 01 02 FF 0000 0000 1A")));
+    EXPECT_EQ(listingText(negative),
+              listed(1, "0000", "01", " FCB 1") + listed(2, "0001", "", " RMB -1") + listed(3, "0001", "02", " FCB 2"));
     // Without -r the trailing reservation is written and counted.
     Result full = assemble(" ORG $1000\n FCB 1\n RMB 3\n END\n", {"-o", "-k"});
     EXPECT_EQ(hex(full.file("test.o")), hex(bytes("00 00 04 10 00 01 00 00 00 FF 00 00 10 00 1A")));

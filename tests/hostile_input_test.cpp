@@ -141,7 +141,9 @@ TEST(HostileInput, HundredThousandLinesOfParentheses)
 {
     // Each line " LDA ((((" opens four parentheses that the line feed leaves
     // open: the innermost operand is missing, then each ')' is: five reports a
-    // line, half a million in all, and LDA 0 in extended form.
+    // line, half a million in all, and LDA 0 in extended form.  Its three
+    // bytes run past $FFFF from line 21,846 on (at $FFFF to $10001): one
+    // more report on each of the 78,155 lines from there, after the others.
     const int lines = 100000;
     Result r = assemble(repeated(" LDA ((((\n", lines));
     EXPECT_EQ(r.status, 1);
@@ -149,9 +151,15 @@ TEST(HostileInput, HundredThousandLinesOfParentheses)
                           repeated(errorLine("test.asm", 1, missing(')')), 4);
     std::string errors = r.errorLines();
     EXPECT_EQ(errors.substr(0, perLine.size()), perLine);
-    std::string last = errorLine("test.asm", lines, missing(')'));
+    std::string last =
+        errorLine("test.asm", lines, missing(')')) + errorLine("test.asm", lines, Message::PastAddressSpace);
     EXPECT_EQ(errors.substr(errors.size() - last.size()), last);
-    EXPECT_NE(r.err.find(totals("$93e0(-27680)", 500000)), std::string::npos);
+    std::string firstPast = errorLine("test.asm", 21846, missing(')')) +
+                            errorLine("test.asm", 21846, Message::PastAddressSpace) +
+                            errorLine("test.asm", 21847, Message::BadCharacterInExpression);
+    EXPECT_NE(errors.find(firstPast), std::string::npos);
+    EXPECT_EQ(errors.find(errorLine("test.asm", 21845, Message::PastAddressSpace)), std::string::npos);
+    EXPECT_NE(r.err.find(totals("$93e0(-27680)", 578155)), std::string::npos);
     EXPECT_EQ(r.file("test.o"), repeated(bytes("B6 00 00"), lines));
 }
 
@@ -165,11 +173,14 @@ TEST(HostileInput, ErrorsBeyondSixteenBitsAreCountedTruly)
 
 TEST(HostileInput, CodeWrapsPastFFFF)
 {
-    // The location counter and the S1 record run on from FFFF to 0000.
+    // The location counter runs on from FFFF to 0000; each statement there
+    // is reported, and the S1 records break at the end of the address space.
     Result r = assemble(" ORG $FFFE\n NOP\n NOP\nL NOP\n NOP\n", {"-f", "-s"});
-    EXPECT_EQ(r.status, 0);
-    // 07 + FF + FE + 4 * 12 = 24C; the complement of 4C is B3.
-    EXPECT_EQ(r.file("test.s"), "S107FFFE12121212B3\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 4, Message::PastAddressSpace) +
+                                  errorLine("test.asm", 5, Message::PastAddressSpace));
+    // 05 + FF + FE + 2 * 12 = 226: D9; 05 + 2 * 12 = 29: D6.
+    EXPECT_EQ(r.file("test.s"), "S105FFFE1212D9\r\nS10500001212D6\r\nS903FFFFFE\r\n");
     EXPECT_EQ(r.out, "              L    4 0000 \r\n");
 }
 
@@ -232,9 +243,14 @@ TEST(HostileInput, ThousandCharacterLabels)
 TEST(HostileInput, MillionLineSource)
 {
     // 1,000,000 bytes of object: the size prints modulo 65536 (16960 = $4240).
+    // The NOPs from line 65,537 on lie past $FFFF: 934,464 reports.
     Result r = assemble(repeated(" NOP\n", 1000000));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, Banner + totals("$4240(16960)", 0));
+    EXPECT_EQ(r.status, 1);
+    std::string first = errorLine("test.asm", 65537, Message::PastAddressSpace);
+    EXPECT_EQ(r.errorLines().substr(0, first.size()), first);
+    std::string end = errorLine("test.asm", 1000000, Message::PastAddressSpace) + totals("$4240(16960)", 934464);
+    ASSERT_GE(r.err.size(), end.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
     EXPECT_EQ(r.file("test.o"), std::string(1000000, '\x12'));
 }
 

@@ -85,6 +85,8 @@ const Text Texts[] = {
     {Message::EndsectWithoutSection, "endsectがあまってる"},
     {Message::LongOutOfRange, "値が32ビットに納まらない"},
     {Message::CannotWrite, "%s: %s に書き込めない\n"},
+    {Message::PastAddressSpace, "アドレスが$FFFFを越えた"},
+    {Message::CodeBeforeFirstOrg, "-kではorgの前にコードを置けない"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace as6x09::test {
 namespace {
 
@@ -107,17 +110,11 @@ TEST(RecordBreaks, FirstOrgStartsANewRecord)
     EXPECT_EQ(assemble(source, {"-a"}).file("test.oa"), "\tfcb $12\r\n\tfcb $12,$39\r\n");
 }
 
-TEST(RecordBreaks, RecordAddressWrapsWithoutABreak)
-{
-    // 05 + FF + FF + 12 + 39 = 24E: checksum B1.
-    EXPECT_EQ(assemble(" ORG $FFFF\n NOP\n RTS\n", {"-f"}).file("test.s"), "S105FFFF1239B1\r\nS903FFFFFE\r\n");
-}
-
 // A run of zeros (RZB, RMB, the gap an ORG fills) breaks records where the
 // same bytes one at a time would.
 TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
 {
-    const std::string z9 = repeat("00", 9), z12 = repeat("00", 12), z31 = repeat("00", 31);
+    const std::string z9 = repeat("00", 9), z31 = repeat("00", 31);
     struct Case {
         std::string source;
         std::vector<std::string> options;
@@ -135,8 +132,6 @@ TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
          {"-f"},
          "test.s",
          std::string("S123000001") + z31 + "DB\r\nS10D0020" + z9 + "02D0\r\nS903FFFFFE\r\n"},
-        // Across $FFFF without a break: 10 + FF + F8 + 02 = 209, checksum F6.
-        {" ORG $FFF8\n RZB 12\n FCB 2\n", {"-f"}, "test.s", "S110FFF8" + z12 + "02F6\r\nS903FFFFFE\r\n"},
         // fcb text holds 16 bytes a line.
         {" FCB 1\n RZB 20\n",
          {"-a"},
@@ -150,6 +145,152 @@ TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(assemble(c.source, c.options).file(c.file), c.content) << c.source;
+}
+
+// ---- The end of the address space ---------------------------------------------
+
+using Reports = std::vector<std::pair<int, Message>>;
+
+struct EndCase {
+    std::string source;
+    std::vector<std::string> options;
+    std::string file;
+    std::string content;
+    Reports reports;
+};
+
+void checkEndCases(const std::vector<EndCase>& cases)
+{
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.source + " " + c.options[0]);
+        Result r = assemble(c.source, c.options);
+        EXPECT_EQ(r.file(c.file), c.content);
+        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
+        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
+    }
+}
+
+const std::string Zeros4 = "00000000", Zeros8 = Zeros4 + Zeros4;
+
+// A byte after $FFFF is reported, once a statement, and starts a record of
+// its own at $0000, however the location counter got there.
+TEST(AddressSpaceEnd, BytesPastFFFFAreReportedAndStartARecordAtZero)
+{
+    const Message past = Message::PastAddressSpace;
+    checkEndCases({
+        // 05 + FF + FE + 01 + 02 = 205: FA; 05 + 03 + 04 = 0C: F3.
+        {" ORG $FFFE\n FCB 1,2\n FCB 3,4\n",
+         {"-f"},
+         "test.s",
+         "S105FFFE0102FA\r\nS10500000304F3\r\nS903FFFFFE\r\n",
+         {{3, past}}},
+        {" ORG $FFFE\n FCB 1,2\n FCB 3,4\n", {"-o"}, "test.o", bytes("01 02 03 04"), {{3, past}}},
+        {" ORG $FFFE\n FCB 1,2\n FCB 3,4\n", {"-a"}, "test.oa", "\tfcb $01,$02\r\n\tfcb $03,$04\r\n", {{3, past}}},
+        // Every statement after it too: 04 + FF + FF + 01 = 203: FC; 07 + 02 + 03 + 04 + 12 = 22: DD.
+        {" ORG $FFFF\n FCB 1,2,3\n FCB 4\n NOP\n",
+         {"-f"},
+         "test.s",
+         "S104FFFF01FC\r\nS107000002030412DD\r\nS903FFFFFE\r\n",
+         {{2, past}, {3, past}, {4, past}}},
+        // A word across the end: 04 + FF + FF + 12 = 214: EB; 04 + 34 = 38: C7.
+        {" ORG $FFFF\n FDB $1234\n", {"-f"}, "test.s", "S104FFFF12EB\r\nS104000034C7\r\nS903FFFFFE\r\n", {{2, past}}},
+        // A run of zeros: 0B + FF + F8 = 202: FD; 08 + 02 = 0A: F5.
+        {" ORG $FFF8\n RZB 12\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         "S10BFFF8" + Zeros8 + "FD\r\nS1080000" + Zeros4 + "02F5\r\nS903FFFFFE\r\n",
+         {{2, past}, {3, past}}},
+        // The gap of -q: 04 + FF + F8 + 01 = 1FC: 03; 04 + 05 + 02 = 0B: F4.
+        {" ORG $FFF8\n FCB 1\n RMB 12\n FCB 2\n",
+         {"-f", "-q"},
+         "test.s",
+         "S104FFF80103\r\nS104000502F4\r\nS903FFFFFE\r\n",
+         {{4, past}}},
+        // Zeros held back by -r, written by the FCB that follows them: 7
+        // below $FFFF and 5 past it.  The frame: length 0E, load and entry FFF8.
+        {" ORG $FFF8\n FCB 1\n RMB 12\n FCB 2\n",
+         {"-o", "-k", "-r"},
+         "test.o",
+         bytes("00 000E FFF8 01") + std::string(12, '\0') + bytes("02 FF 0000 FFF8 1A"),
+         {{4, past}}},
+        // The same as S-records: 08 + 0E + FF + F8 = 20D: F2; 0B + FF + F8 +
+        // 01 = 203: FC; 0F + 02 + FF + FF + F8 + 1A = 321: DE; 03 + FF + F8 = 1FA: 05.
+        {" ORG $FFF8\n FCB 1\n RMB 12\n FCB 2\n",
+         {"-f", "-k", "-r"},
+         "test.s",
+         "S108000000000EFFF8F2\r\nS10BFFF80100000000000000FC\r\nS10F00000000000000"
+         "02FF0000FFF81ADE\r\nS903FFF805\r\n",
+         {{4, past}}},
+        // A statement copied into fcb text has its addresses all the same.
+        {" ORG $FFFF\n FCB 1\n FCB EXT,2\n", {"-a"}, "test.oa", "\tfcb $01\r\n FCB EXT,2\r\n", {{3, past}}},
+        {" ORG $FFFF\n FCB 1,2\nX EQU EXT\n FCB 3\n",
+         {"-a"},
+         "test.oa",
+         "\tfcb $01\r\n\tfcb $02\r\nX EQU EXT\r\n\tfcb $03\r\n",
+         {{2, past}, {4, past}}},
+    });
+}
+
+TEST(AddressSpaceEnd, CodeEndingAtFFFFIsNotReported)
+{
+    checkEndCases({
+        // The vectors: 13 + FF + F0 + 01 + ... + 08 = 226: D9.
+        {" ORG $FFF0\n FDB 1,2,3,4,5,6,7,8\n",
+         {"-f"},
+         "test.s",
+         "S113FFF000010002000300040005000600070008D9\r\nS903FFFFFE\r\n",
+         {}},
+        // 06 + FF + FD + 8E + 12 + 34 = 2D6: 29.
+        {" ORG $FFFD\n LDX #$1234\n", {"-f"}, "test.s", "S106FFFD8E123429\r\nS903FFFFFE\r\n", {}},
+        {" ORG $FFF8\n RZB 8\n", {"-f"}, "test.s", "S10BFFF8" + Zeros8 + "FD\r\nS903FFFFFE\r\n", {}},
+        {" ORG $FFFE\n FCB EXT,2\n", {"-a"}, "test.oa", " FCB EXT,2\r\n", {}},
+        // Held back past $FFFF and never written.
+        {" ORG $FFF8\n FCB 1\n RMB 12\n", {"-o", "-k", "-r"}, "test.o", bytes("00 0001 FFF8 01 FF 0000 FFF8 1A"), {}},
+    });
+}
+
+TEST(AddressSpaceEnd, OrgAndModStartAfresh)
+{
+    const Message past = Message::PastAddressSpace;
+    checkEndCases({
+        // 04 + 02 = 06: F9; 04 + 20 + 03 = 27: D8.
+        {" ORG $FFFF\n FCB 1,2\n ORG $2000\n FCB 3\n",
+         {"-f", "-q"},
+         "test.s",
+         "S104FFFF01FC\r\nS104000002F9\r\nS104200003D8\r\nS903FFFFFE\r\n",
+         {{2, past}}},
+        // A later ORG fills up to its address: those zeros lie past $FFFF,
+        // what follows them does not.  05 + FF + FE + 01 = 203: FC.
+        {" ORG $FFFE\n FDB 1\n ORG 4\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         "S105FFFE0001FC\r\nS1080000" + Zeros4 + "02F5\r\nS903FFFFFE\r\n",
+         {{3, past}}},
+        {" ORG $FFFE\n FDB 1\n ORG 0\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         "S105FFFE0001FC\r\nS104000002F9\r\nS903FFFFFE\r\n",
+         {}},
+        // Zeros held back past $FFFF before such an ORG are reported where
+        // they are written, and the code after them still starts afresh.
+        {" ORG $FFFE\n FDB 1\n RMB 2\n ORG 2\n FCB 5\n FCB 6\n",
+         {"-o", "-k", "-r"},
+         "test.o",
+         bytes("00 0006 FFFE  00 01 00 00 05 06  FF 0000 FFFE 1A"),
+         {{5, past}}},
+    });
+    // The module starts at 0 again.
+    Result mod = assemble(" RZB $7FFF\n RZB $7FFF\n FCB 1,2,3\n MOD EOM,N,$11,$81\nN FCS /A/\n EMOD\nEOM EQU *\n");
+    EXPECT_EQ(mod.errorLines(), errorsOf({{3, past}}));
+}
+
+TEST(AddressSpaceEnd, ListingShowsTheReportAboveTheStatement)
+{
+    Result r = assemble(" ORG $FFFE\n FCB 1,2\n FCB 3,4\n FCB 1,2,3,4,5\n", {"-l"});
+    EXPECT_EQ(listingText(r), listed(1, "FFFE", "", " ORG $FFFE") + listed(2, "FFFE", "01 02", " FCB 1,2") +
+                                  stars(Message::PastAddressSpace) + listed(3, "0000", "03 04", " FCB 3,4") +
+                                  stars(Message::PastAddressSpace) +
+                                  listed(4, "0002", "01 02 03 04", " FCB 1,2,3,4,5") + continued("0006", "05"));
 }
 
 TEST(FbasicFrame, ReservedZerosUnderMinusR)
@@ -175,6 +316,118 @@ TEST(FbasicFrame, LoadAndEntryFromOrgAndEnd)
     // S are $104 in pass 1 and $103 from the first pass 1.5 on.
     EXPECT_EQ(hex(objectOf(" LBRA X\nX NOP\nBASE EQU *+$100\n ORG BASE\nS RTS\n END S\n", {"-k", "-y"})),
               "00 00 04 01 03 20 00 12 39 FF 00 00 01 03 1A");
+}
+
+// -k -r holds RMB's zeros back; those that a byte follows are written, so
+// that every byte lands at its address whatever the format.
+TEST(FbasicFrame, HeldBackZerosAreWrittenInEveryFormat)
+{
+    const std::string source = " ORG $1000\n FCB 1\n RMB 4\n FCB 2\n";
+    const std::string tail = " ORG $1000\n FCB 1\n RMB 4\n"; // nothing after the RMB
+    struct Case {
+        std::string source;
+        std::vector<std::string> options;
+        std::string file;
+        std::string content;
+    } cases[] = {
+        {source, {"-o"}, "test.o", bytes("00 0006 1000  01 00 00 00 00 02  FF 0000 1000 1A")},
+        // The header alone at 0000 (08 + 06 + 10 = 1E: E1), then the 2 at
+        // $1005: 0F + 10 + 01 + 02 + FF + 10 + 1A = 14B: B4.
+        {source, {"-f"}, "test.s", "S10800000000061000E1\r\nS10F1000010000000002FF000010001AB4\r\nS9031000EC\r\n"},
+        {source,
+         {"-a"},
+         "test.oa",
+         "\tfcb $00,$00,$06,$10,$00\r\n\tfcb $01,$00,$00,$00,$00,$02,$ff,$00,$00,$10,$00,$1a\r\n"},
+        // -q leaves its gap instead, and the length counts no zeros: 08 + 02
+        // + 10 = 1A: E5; 04 + 10 + 01 = 15: EA; 0A + 10 + 05 + 02 + FF + 10 + 1A = 14A: B5.
+        {source,
+         {"-f", "-q"},
+         "test.s",
+         "S10800000000021000E5\r\nS104100001EA\r\nS10A100502FF000010001AB5\r\nS9031000EC\r\n"},
+        // Zeros that fill a record: the next one starts at $1020, where the
+        // rest of them go.  08 + 23 + 10 = 3B: C4; 23 + 10 = 33: CC;
+        // 0C + 10 + 20 + 02 + FF + 10 + 1A = 167: 98.
+        {" ORG $1000\n RZB 30\n RMB 4\n FCB 2\n",
+         {"-f"},
+         "test.s",
+         "S10800000000231000C4\r\nS1231000" + repeat("00", 32) +
+             "CC\r\nS10C1020000002FF000010001A98\r\nS9031000EC\r\n"},
+        // Never written when no byte follows: 08 + 01 + 10 = 19: E6;
+        // 0A + 10 + 01 + FF + 10 + 1A = 144: BB.
+        {tail, {"-f"}, "test.s", "S10800000000011000E6\r\nS10A100001FF000010001ABB\r\nS9031000EC\r\n"},
+        {tail, {"-a"}, "test.oa", "\tfcb $00,$00,$01,$10,$00\r\n\tfcb $01,$ff,$00,$00,$10,$00,$1a\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"-k", "-r"});
+        Result r = assemble(c.source, options);
+        SCOPED_TRACE(c.source + " " + c.options.back());
+        EXPECT_EQ(r.errorLines(), "");
+        EXPECT_EQ(r.file(c.file), c.content);
+    }
+}
+
+// In fcb text a label with a colon and a copied statement mark their place:
+// the zeros before them are written ahead of them, unless the statement
+// writes no byte.  The header: length, and load address 0.
+TEST(FbasicFrame, HeldBackZerosBeforeTextCopiedIntoFcbText)
+{
+    const std::string trailer = "\tfcb $ff,$00,$00,$00,$00,$1a\r\n";
+    const struct {
+        std::string source;
+        std::string text;
+    } cases[] = {
+        {" FCB 1\n RMB 2\nL: FCB 2\n",
+         "\tfcb $00,$00,$04,$00,$00,$01,$00,$00\r\nL: FCB 2\r\n\tfcb $02,$ff,$00,$00,$00,$00,$1a\r\n"},
+        // A label alone: its place is after the zeros, so they are written.
+        {" FCB 1\n RMB 2\nLAST:\n", "\tfcb $00,$00,$03,$00,$00,$01,$00,$00\r\nLAST:\r\n" + trailer},
+        {" FCB 1\n RMB 2\n FCB EXT\n FCB 3\n",
+         "\tfcb $00,$00,$05,$00,$00,$01,$00,$00\r\n FCB EXT\r\n\tfcb $03,$ff,$00,$00,$00,$00,$1a\r\n"},
+        {" FCB 1\n RMB 2\nX EQU EXT\n", "\tfcb $00,$00,$01,$00,$00,$01\r\nX EQU EXT\r\n" + trailer},
+        {" FCB 1\n RMB 2\n END EXT\n", "\tfcb $00,$00,$01,$00,$00,$01\r\n END EXT\r\n" + trailer},
+    };
+    for (const auto& c : cases) {
+        Result r = assemble(c.source, {"-a", "-k", "-r"});
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(r.errorLines(), "");
+        EXPECT_EQ(r.file("test.oa"), c.text);
+    }
+}
+
+// The frame loads everything from one address: bytes before the first ORG
+// would take the place of the code that ORG places.
+TEST(FbasicFrame, CodeBeforeTheFirstOrgIsReported)
+{
+    const std::string source = " FCB 1,2,3\n ORG $100\nS NOP\n END S\n";
+    const Message before = Message::CodeBeforeFirstOrg;
+    struct Case {
+        std::string source;
+        std::vector<std::string> options;
+        std::string object;
+        Reports reports;
+    } cases[] = {
+        // Reported, and the frame still written as it was.
+        {source, {"-k"}, "00 0004 0100  01 02 03 12  FF 0000 0100 1A", {{2, before}}},
+        {source, {"-k200"}, "00 0004 0200  01 02 03 12  FF 0000 0100 1A", {{2, before}}},
+        {source, {}, "01 02 03 12", {}},
+        // ORG first, and a later ORG that fills.
+        {" ORG $100\n FCB 1\n ORG $104\n FCB 2\n", {"-k"}, "00 0005 0100  01 00 00 00 02  FF 0000 0100 1A", {}},
+        // Zeros held back before the ORG are not written: nothing comes
+        // after them at their addresses.  Without -r they are bytes.
+        {" RMB 3\n ORG $100\n NOP\n", {"-k", "-r"}, "00 0001 0100  12  FF 0000 0100 1A", {}},
+        {" RMB 3\n ORG $100\n NOP\n", {"-k"}, "00 0004 0100  00 00 00 12  FF 0000 0100 1A", {{2, before}}},
+        // In OS-9 mode ORG opens the data area and the code stays in place.
+        {" FCB 1\n ORG 0\nA RMB 2\n FCB 2\n", {"-k", "-9"}, "00 0002 0000  01 02  FF 0000 0000 1A", {}},
+    };
+    for (const Case& c : cases) {
+        Result r = assemble(c.source, c.options);
+        SCOPED_TRACE(c.source + (c.options.empty() ? "" : " " + c.options[0]));
+        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
+        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
+        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
+    }
+    // Whatever the format.
+    EXPECT_EQ(assemble(source, {"-f", "-k"}).errorLines(), errorsOf({{2, before}}));
 }
 
 // ---- -a: source lines copied into the object -----------------------------------

@@ -277,15 +277,20 @@ TEST(Os9Module, SecondEmodContinuesTheCrc)
     EXPECT_EQ(hex(object.substr(14)), hex(storedCrc(header + "\x39")));
 }
 
-// Bytes that reach the object without being emitted stay out of the CRC:
-// the F-BASIC frame and the zeros that -r defers.
-TEST(Os9Module, DeferredZerosAreNotInTheCrc)
+// The F-BASIC frame reaches the object without being emitted and stays out
+// of the CRC; the zeros that -r holds back are module bytes, written late,
+// and enter it as if written at once.
+TEST(Os9Module, HeldBackZerosEnterTheCrc)
 {
-    Result r = assemble(" MOD EOM,NAME,$11,$81\nNAME FCS /A/\n RMB 2\n RTS\n EMOD\nEOM EQU *\n", {"-o", "-k", "-r"});
-    EXPECT_EQ(r.errorLines(), "");
+    const std::string source = " MOD EOM,NAME,$11,$81\nNAME FCS /A/\n RMB 2\n RTS\n EMOD\nEOM EQU *\n";
     std::string header = bytes("87 CD 00 10 00 09 11 81 3C C1");
-    EXPECT_EQ(hex(r.file("test.o")), hex(bytes("00 00 10 00 00") + header + bytes("00 00 39") +
-                                         storedCrc(header + "\x39") + bytes("FF 00 00 00 00 1A")));
+    std::string body = header + bytes("00 00 39");
+    Result r = assemble(source, {"-o", "-k", "-r"});
+    EXPECT_EQ(r.errorLines(), "");
+    EXPECT_EQ(hex(r.file("test.o")),
+              hex(bytes("00 00 10 00 00") + body + storedCrc(body) + bytes("FF 00 00 00 00 1A")));
+    // The module is the one written without -r.
+    EXPECT_EQ(hex(assemble(source, {"-o", "-k"}).file("test.o")), hex(r.file("test.o")));
 }
 
 TEST(Os9Module, NineModeOrgOpensTheDataArea)

@@ -163,23 +163,15 @@ void handleRmb(Assembler& as)
         return;
     }
     if (as.options.allowAddressGaps && as.options.objectFormat == FormatSRecords) {
-        std::uint16_t n = evalConstant(as);
-        flushObjectBuffer(as);
-        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
-        object.objectBuffer.recordAddress = object.locationCounter;
-        return;
-    }
-    if (as.options.deferReservedZeros && as.options.fbasicOutput) {
-        std::uint16_t n = evalConstant(as);
-        listAddress(as, object.locationCounter);
-        object.pendingZeros = static_cast<std::uint16_t>(object.pendingZeros + n);
-        object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
-        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
+        leaveAddressGap(as, evalConstant(as));
         return;
     }
     std::uint16_t n = evalConstant(as);
     listAddress(as, object.locationCounter);
-    zeroBytes(as, n);
+    if (!as.options.holdsBackReservedZeros())
+        zeroBytes(as, n);
+    else if (static_cast<std::int16_t>(n) > 0) // the zeros RZB would write
+        holdZeros(as, n);
 }
 
 } // namespace as6x09

@@ -44,16 +44,23 @@ void handleOrg(Assembler& as)
         sections.sectionState = SectionOrgData;
         sections.dataCounter = n;
     } else if (!sections.orgSeen || (as.options.allowAddressGaps && as.options.objectFormat == FormatSRecords)) {
-        flushObjectBuffer(as);
-        object.locationCounter = n;
-        object.objectBuffer.recordAddress = n;
+        // The F-BASIC frame loads its bytes from one address, the first ORG's
+        // (or the one -k gives): bytes before that ORG would be loaded there
+        // and push the code after it up.  Zeros held back are not among
+        // them, since setLocation drops them.
+        bool framedFirstOrg = !sections.orgSeen && as.options.fbasicOutput;
+        setLocation(as, n);
+        if (framedFirstOrg && object.objectSize != 0)
+            reportError(as, Message::CodeBeforeFirstOrg);
     } else {
         if (n < object.locationCounter) {
             reportError(as, Message::BadOrg);
             return;
         }
-        // Later ORGs fill up to the new address, so the object stays contiguous.
-        emitZeros(as, static_cast<unsigned>(n - object.locationCounter));
+        // Later ORGs fill up to the new address, so the object stays
+        // contiguous; the code goes on there, even after the counter has
+        // passed $FFFF (the zeros that fill behind it are then reported).
+        fillToLocation(as, n);
     }
     listAddress(as, n);
     sections.orgSeen = true;

@@ -36,9 +36,7 @@ void handleOs9(Assembler& as)
 void handleMod(Assembler& as)
 {
     as.options.os9Mode = true;
-    flushObjectBuffer(as);
-    as.object.locationCounter = 0;
-    as.object.objectBuffer.recordAddress = 0;
+    setLocation(as, 0);
     std::uint8_t* crc = as.os9.moduleCrc;
     crc[0] = crc[1] = crc[2] = 0xFF;
     skipBlanks(as);

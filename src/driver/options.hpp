@@ -36,6 +36,10 @@ struct Options {
     bool optimizeBranches = false;
     bool fbasicOutput = false;
     bool deferReservedZeros = false;
+
+    // RMB outside sections holds its zeros back until a byte follows them
+    // (-r, which concerns the F-BASIC frame of -k only).
+    bool holdsBackReservedZeros() const { return deferReservedZeros && fbasicOutput; }
 };
 
 void parseOption(Assembler& as, const char* word);

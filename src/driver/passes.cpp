@@ -38,7 +38,13 @@ void checkSection(Assembler& as)
     }
 }
 
-void recordVerbatimLine(Assembler& as)
+// What the object looked like before a statement of the pre-pass.
+struct ObjectBefore {
+    std::uint16_t objectSize;
+    std::uint32_t pendingZeros;
+};
+
+void recordVerbatimLine(Assembler& as, ObjectBefore before)
 {
     ObjectOutput& object = as.object;
     if (object.verbatimIndex >= VerbatimTableSize) {
@@ -55,6 +61,15 @@ void recordVerbatimLine(Assembler& as)
     record.dataCounter = as.sections.dataCounter;
     record.directPage = as.encoding.directPage;
     record.labelValue = as.symbols.lastLabel ? as.symbols.lastLabel->value : 0;
+    record.heldFromPastEnd = object.heldFromPastEnd;
+    record.pastEnd = object.pastEnd;
+    // The object size grows with what is written and with the zeros held
+    // back, and shrinks by those dropped: it grew by more than the held
+    // zeros did when the statement wrote bytes.
+    auto grown = static_cast<std::uint16_t>(object.objectSize - before.objectSize);
+    auto held = static_cast<std::uint16_t>(object.pendingZeros - before.pendingZeros);
+    record.wroteBytes = grown != held;
+    record.ranPastEnd = object.pastEndReportLine == as.pass.lineSequence;
     object.verbatimStored = object.verbatimIndex;
     if (object.verbatimIndex == VerbatimTableSize)
         reportError(as, Message::TooManyVerbatimLines);
@@ -77,12 +92,32 @@ void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& r
     object.locationCounter = record.locationCounter;
     object.objectSize = record.objectSize;
     object.pendingZeros = record.pendingZeros;
-    object.loadAddress = record.loadAddress;
+    object.heldFromPastEnd = record.heldFromPastEnd;
+    object.pastEnd = record.pastEnd;
+    // Unset in the pre-pass, it stays as pass 2 has it: the F-BASIC header
+    // has made it 0 for the rest of the run.
+    if (record.loadAddress != 0xFFFF)
+        object.loadAddress = record.loadAddress;
     object.entryAddress = record.entryAddress;
     as.sections.dataCounter = record.dataCounter;
     as.encoding.directPage = record.directPage;
     if (as.symbols.lastLabel)
         as.symbols.lastLabel->value = record.labelValue;
+}
+
+// Pass 2's copy of a statement into the text, in the place of its bytes.
+void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
+{
+    ObjectOutput& object = as.object;
+    // Zeros held back before its bytes go into the text ahead of it.
+    if (record.wroteBytes)
+        releaseHeldZeros(as);
+    bool reported = object.pastEndReportLine == as.pass.lineSequence;
+    copyLineToObject(as, as.listing.text(), as.input.lineLength);
+    replayCopiedStatement(as, handler, record);
+    // Its bytes are the text's, but their addresses are the program's.
+    if (record.ranPastEnd && !reported)
+        reportError(as, Message::PastAddressSpace);
 }
 
 // The fcb-text format copies the statements its pre-pass found undefined
@@ -95,8 +130,7 @@ void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& r
     if (as.inPass2()) {
         if (object.verbatimIndex < object.verbatimStored &&
             object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
-            copyLineToObject(as, as.listing.text(), as.input.lineLength);
-            replayCopiedStatement(as, handler, object.verbatimTable[object.verbatimIndex++]);
+            copyStatement(as, handler, object.verbatimTable[object.verbatimIndex++]);
             return false;
         }
         as.expression.undefinedRefSeen = false;
@@ -108,10 +142,11 @@ void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& r
         return true;
     }
     if (as.pass.currentPass == PassFcbPrepass) {
+        ObjectBefore before{object.objectSize, object.pendingZeros};
         as.expression.undefinedRefSeen = false;
         handler(as);
         if (as.expression.undefinedRefSeen)
-            recordVerbatimLine(as);
+            recordVerbatimLine(as, before);
         return true;
     }
     handler(as);
@@ -151,6 +186,9 @@ void resetPassState(Assembler& as)
     object.locationCounter = 0;
     object.objectSize = 0;
     object.pendingZeros = 0;
+    object.heldFromPastEnd = false;
+    object.pastEnd = false;
+    object.pastEndReportLine = 0;
     object.verbatimIndex = 0;
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
@@ -213,8 +251,13 @@ StatementResult processStatement(Assembler& as)
         // slot can be on its way meanwhile.
         as.symbols.prefetch(label);
     }
-    if (as.options.objectFormat == FormatFcbText && colon && as.inPass2())
-        copyLineToObject(as, line, as.input.lineLength);
+    if (as.options.objectFormat == FormatFcbText && colon) {
+        // The label marks its place in the text: zeros held back before it
+        // go ahead of it (in every pass, which all count them alike).
+        releaseHeldZeros(as);
+        if (as.inPass2())
+            copyLineToObject(as, line, as.input.lineLength);
+    }
 
     StatementResult result = parseMnemonicField(as);
     if (label[0] != '\0' && !as.conditionals.skipping()) {
@@ -265,8 +308,9 @@ void runPass(Assembler& as)
         putObjectWord(as, object.entryAddress);
         putObjectByte(as, 0x1A);
     }
-    if (as.options.deferReservedZeros && as.options.fbasicOutput && !as.pass.endSeen)
-        object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
+    // No byte follows the zeros still held back (END may have dropped them
+    // already): the frame's length does not count them.
+    dropHeldZeros(as);
     object.previousObjectSize = object.objectSize;
 }
 

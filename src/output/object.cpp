@@ -9,15 +9,83 @@ namespace as6x09 {
 
 namespace {
 
-// Zeros that -r held back are written before the next byte (binary only).
-[[gnu::noinline]] void releaseHeldZeros(Assembler& as)
+constexpr std::uint32_t AddressSpaceSize = 0x10000;
+
+// The counter has just passed $FFFF: the record ends here, and what follows
+// (if anything, which is then reported) starts a record of its own at $0000.
+[[gnu::noinline]] void reachEndOfAddressSpace(Assembler& as)
+{
+    as.object.pastEnd = true;
+    flushObjectBuffer(as);
+}
+
+// Once a statement, whatever number of its bytes lie past $FFFF.
+[[gnu::noinline]] void reportPastEnd(Assembler& as)
 {
     ObjectOutput& object = as.object;
-    if (!as.options.deferReservedZeros || !as.options.fbasicOutput || as.options.objectFormat != FormatBinary)
+    if (object.pastEndReportLine == as.pass.lineSequence)
         return;
-    for (unsigned i = 0; i < object.pendingZeros; ++i)
-        putObjectByte(as, 0);
-    object.pendingZeros = 0;
+    object.pastEndReportLine = as.pass.lineSequence;
+    reportError(as, Message::PastAddressSpace);
+}
+
+// Moves the location counter over n addresses that receive no byte.
+void passOver(ObjectOutput& object, std::uint16_t n)
+{
+    std::uint32_t end = static_cast<std::uint32_t>(object.locationCounter) + n;
+    object.locationCounter = static_cast<std::uint16_t>(end);
+    if (end >= AddressSpaceSize)
+        object.pastEnd = true;
+}
+
+// n zeros at the location counter, with no held zeros before them.
+void writeZeros(Assembler& as, std::uint32_t n)
+{
+    ObjectOutput& object = as.object;
+    if (as.inPass2() && as.options.os9Mode) { // every byte enters the module CRC
+        for (; n > 0; --n)
+            emitByte(as, 0);
+        return;
+    }
+    ObjectBuffer& buffer = object.objectBuffer;
+    while (n > 0) {
+        if (object.pastEnd) [[unlikely]]
+            reportPastEnd(as);
+        // A stretch reaches the end of the address space at most.
+        std::uint32_t room = AddressSpaceSize - object.locationCounter;
+        std::uint32_t stretch = n < room ? n : room;
+        n -= stretch;
+        if (as.inPass2()) {
+            // The record buffer is filled a piece at a time, breaking records
+            // where single bytes would: the counters move before each flush,
+            // which starts the next record at the address reached.
+            while (stretch > 0) {
+                if (buffer.count >= buffer.capacity)
+                    flushObjectBuffer(as);
+                std::uint32_t space = static_cast<std::uint32_t>(buffer.capacity - buffer.count);
+                std::uint32_t k = stretch < space ? stretch : space;
+                std::memset(buffer.bytes + buffer.count, 0, k);
+                buffer.count += static_cast<int>(k);
+                object.objectSize = static_cast<std::uint16_t>(object.objectSize + k);
+                object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + k);
+                stretch -= k;
+            }
+        } else {
+            // Outside pass 2 only the counters move, all at once.
+            object.objectSize = static_cast<std::uint16_t>(object.objectSize + stretch);
+            object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + stretch);
+        }
+        if (object.locationCounter == 0)
+            reachEndOfAddressSpace(as);
+    }
+}
+
+// Before a byte when zeros are held back or the counter has passed $FFFF.
+[[gnu::noinline]] void prepareUnusualByte(Assembler& as)
+{
+    releaseHeldZeros(as);
+    if (as.object.pastEnd)
+        reportPastEnd(as);
 }
 
 } // namespace
@@ -26,8 +94,8 @@ std::uint8_t emitByte(Assembler& as, unsigned b)
 {
     ObjectOutput& object = as.object;
     std::uint8_t byte = static_cast<std::uint8_t>(b);
-    if (object.pendingZeros != 0) [[unlikely]]
-        releaseHeldZeros(as);
+    if (object.pendingZeros != 0 || object.pastEnd) [[unlikely]]
+        prepareUnusualByte(as);
     if (as.inPass2()) {
         ObjectBuffer& buffer = object.objectBuffer;
         if (buffer.count >= buffer.capacity) [[unlikely]]
@@ -37,45 +105,17 @@ std::uint8_t emitByte(Assembler& as, unsigned b)
             updateModuleCrc(as, byte);
     }
     ++object.objectSize;
-    ++object.locationCounter;
+    if (++object.locationCounter == 0) [[unlikely]]
+        reachEndOfAddressSpace(as);
     return byte;
 }
 
-void emitZeros(Assembler& as, unsigned n)
+void emitZeros(Assembler& as, std::uint32_t n)
 {
     if (n == 0)
         return;
-    // The first zero goes as any byte does: it also releases zeros held back
-    // by -r, and after it emitByte has nothing more to release.
-    emitByte(as, 0);
-    --n;
-    ObjectOutput& object = as.object;
-    if (as.inPass2()) {
-        if (as.options.os9Mode) { // every byte enters the module CRC
-            for (; n > 0; --n)
-                emitByte(as, 0);
-            return;
-        }
-        // The rest fill the record buffer a stretch at a time, breaking
-        // records where single bytes would: the counters move before each
-        // flush, which starts the next record at the address reached.
-        ObjectBuffer& buffer = object.objectBuffer;
-        while (n > 0) {
-            if (buffer.count >= buffer.capacity)
-                flushObjectBuffer(as);
-            unsigned room = static_cast<unsigned>(buffer.capacity - buffer.count);
-            unsigned k = n < room ? n : room;
-            std::memset(buffer.bytes + buffer.count, 0, k);
-            buffer.count += static_cast<int>(k);
-            object.objectSize = static_cast<std::uint16_t>(object.objectSize + k);
-            object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + k);
-            n -= k;
-        }
-        return;
-    }
-    // Outside pass 2 the rest only move the counters, all at once.
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
-    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + n);
+    releaseHeldZeros(as);
+    writeZeros(as, n);
 }
 
 std::uint16_t emitWord(Assembler& as, unsigned w)
@@ -83,8 +123,9 @@ std::uint16_t emitWord(Assembler& as, unsigned w)
     ObjectOutput& object = as.object;
     ObjectBuffer& buffer = object.objectBuffer;
     // Both bytes at once when nothing happens between them: no held zeros
-    // to release, no module CRC to update, and room for both in the buffer.
-    bool plain = object.pendingZeros == 0 && !as.options.os9Mode;
+    // to release, no module CRC to update, room for both in the buffer, and
+    // both below $FFFF.
+    bool plain = object.pendingZeros == 0 && !object.pastEnd && !as.options.os9Mode && object.locationCounter < 0xFFFE;
     if (plain && (!as.inPass2() || buffer.count + 2 <= buffer.capacity)) {
         if (as.inPass2()) {
             buffer.bytes[buffer.count] = static_cast<std::uint8_t>(w >> 8);
@@ -98,6 +139,66 @@ std::uint16_t emitWord(Assembler& as, unsigned w)
     emitByte(as, w >> 8);
     emitByte(as, w);
     return static_cast<std::uint16_t>(w);
+}
+
+void holdZeros(Assembler& as, std::uint16_t n)
+{
+    ObjectOutput& object = as.object;
+    if (object.pendingZeros == 0)
+        object.heldFromPastEnd = object.pastEnd;
+    object.pendingZeros += n;
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
+    passOver(object, n);
+}
+
+void releaseHeldZeros(Assembler& as)
+{
+    ObjectOutput& object = as.object;
+    std::uint32_t n = object.pendingZeros;
+    if (n == 0)
+        return;
+    object.pendingZeros = 0;
+    // Back to where they begin, and written from there as RZB would have
+    // written them: the same records, the same module CRC, the same report
+    // of those past $FFFF.  Then on as before: an ORG that has put the code
+    // at the same address since has started afresh there.
+    bool pastEnd = object.pastEnd;
+    object.pastEnd = object.heldFromPastEnd;
+    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter - n);
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize - n);
+    writeZeros(as, n);
+    object.pastEnd = pastEnd;
+}
+
+void dropHeldZeros(Assembler& as)
+{
+    ObjectOutput& object = as.object;
+    object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
+    object.pendingZeros = 0;
+}
+
+void setLocation(Assembler& as, std::uint16_t address)
+{
+    ObjectOutput& object = as.object;
+    dropHeldZeros(as);
+    flushObjectBuffer(as);
+    object.locationCounter = address;
+    object.objectBuffer.recordAddress = address;
+    object.pastEnd = false;
+}
+
+void fillToLocation(Assembler& as, std::uint16_t address)
+{
+    emitZeros(as, static_cast<std::uint32_t>(address - as.object.locationCounter));
+    as.object.pastEnd = false;
+}
+
+void leaveAddressGap(Assembler& as, std::uint16_t n)
+{
+    ObjectOutput& object = as.object;
+    flushObjectBuffer(as);
+    passOver(object, n);
+    object.objectBuffer.recordAddress = object.locationCounter;
 }
 
 void putObjectByte(Assembler& as, unsigned b)

@@ -15,8 +15,13 @@ constexpr int VerbatimTableSize = 500;
 struct VerbatimLine {
     std::int64_t line; // lineSequence of the statement
     // What the statement left in the pre-pass: pass 2 sets it again after it.
-    std::uint16_t locationCounter, objectSize, pendingZeros, loadAddress, entryAddress;
+    std::uint16_t locationCounter, objectSize, loadAddress, entryAddress;
+    std::uint32_t pendingZeros;
     std::uint16_t dataCounter, directPage, labelValue;
+    bool heldFromPastEnd, pastEnd;
+    // What it did there: put bytes into the object (so held zeros went
+    // before them), and ran past $FFFF.
+    bool wroteBytes, ranPastEnd;
 };
 
 struct ObjectBuffer {
@@ -37,7 +42,15 @@ struct ObjectOutput {
     // it.  A pass without ORG or END keeps what the pass before it set.
     bool loadAddressGiven = false;
     bool entryAddressGiven = false;
-    std::uint16_t pendingZeros = 0;
+    // The zeros RMB holds back (-r with -k): already counted in the location
+    // counter and the object size, written before the next byte, and never
+    // when none follows at their addresses.
+    std::uint32_t pendingZeros = 0;
+    bool heldFromPastEnd = false; // the counter had passed $FFFF where they begin
+    // The location counter has passed $FFFF since the pass began or an ORG
+    // or MOD last set it: every byte emitted now is reported, once a statement.
+    bool pastEnd = false;
+    std::int64_t pastEndReportLine = 0; // lineSequence of the last such report
     ObjectBuffer objectBuffer;
     std::uint16_t recordChecksum = 0;
     OutputStream objectStream;
@@ -51,7 +64,19 @@ struct ObjectOutput {
 std::uint8_t emitByte(Assembler& as, unsigned b);
 std::uint16_t emitWord(Assembler& as, unsigned w);
 // n zero bytes, as n calls of emitByte(0) would emit them.
-void emitZeros(Assembler& as, unsigned n);
+void emitZeros(Assembler& as, std::uint32_t n);
+// RMB under -r and -k: n zeros counted and held back.
+void holdZeros(Assembler& as, std::uint16_t n);
+// Held zeros: written at their addresses before what comes next at the
+// location counter, or dropped where nothing will.
+void releaseHeldZeros(Assembler& as);
+void dropHeldZeros(Assembler& as);
+// ORG and MOD: the code goes on at the address, in a new record.
+void setLocation(Assembler& as, std::uint16_t address);
+// A later ORG: zeros up to the address, which is then where the code goes on.
+void fillToLocation(Assembler& as, std::uint16_t address);
+// RMB under -q with S-records: n addresses skipped, and a new record after them.
+void leaveAddressGap(Assembler& as, std::uint16_t n);
 void putObjectByte(Assembler& as, unsigned b);
 void putObjectWord(Assembler& as, unsigned w);
 void flushObjectBuffer(Assembler& as);

@@ -116,8 +116,8 @@ void handleEnd(Assembler& as)
     if (!object.entryAddressGiven)
         object.entryAddress = value != 0 ? value : object.loadAddress;
     listAddress(as, object.entryAddress);
-    if (as.options.deferReservedZeros && as.options.fbasicOutput)
-        object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
+    // No byte follows the zeros still held back: they are never written.
+    dropHeldZeros(as);
 }
 
 void handleOpt(Assembler& as)
