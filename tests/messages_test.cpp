@@ -83,6 +83,9 @@ const Text Texts[] = {
     {Message::MissingDelimiter, "終わりのデリミタがない"},
     {Message::BadOrg, "orgの指定がおかしい"},
     {Message::EndsectWithoutSection, "endsectがあまってる"},
+    {Message::LabelValueChanged, "ラベルの値がパスで変わった"},
+    {Message::LabelFirstDefinedInPass2, "ラベルがパス2で初めて定義された"},
+    {Message::LabelNotDefinedInPass2, "ラベルがパス2で定義されなかった"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)
