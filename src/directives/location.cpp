@@ -21,14 +21,17 @@ std::uint16_t evalOwnOperand(Assembler& as, bool constant)
 {
     skipBlanks(as);
     Symbol* own = as.symbols.lastLabel;
-    if (!own || hasValueOfThisPass(as, *own))
-        return constant ? evalConstant(as) : evalExpression(as);
-    own->passFlags |= OwnValueUnset;
-    as.expression.unsetLabelRead = false;
+    bool unset = own && !hasValueOfThisPass(as, *own);
+    if (unset) {
+        own->passFlags |= OwnValueUnset;
+        as.expression.unsetLabelRead = false;
+    }
     std::uint16_t value = constant ? evalConstant(as) : evalExpression(as);
-    own->passFlags &= ~OwnValueUnset;
-    if (!constant && as.expression.unsetLabelRead)
-        reportError(as, Message::ValueNotConstant);
+    if (unset) {
+        own->passFlags &= ~OwnValueUnset;
+        if (!constant && as.expression.unsetLabelRead)
+            reportError(as, Message::ValueNotConstant);
+    }
     return value;
 }
 
