@@ -46,6 +46,28 @@ TEST(EquSet, ValuesAndForwardReferences)
     });
 }
 
+// The operand of EQU and SET reads their own label as it stood before the statement.
+TEST(EquSet, TheOwnLabelReadsItsValueBeforeTheStatement)
+{
+    checkCases({
+        // The counter idiom: C is 10 before the second SET.
+        {" ORG $100\nC SET 10\nC SET C+1\n FDB C\n", "00 0B", {}},
+        {"C SET 0\n FCB C\nC SET C+1\n FCB C\nC SET C+1\nC SET C+2\n FCB C\n", "00 01 04", {}},
+        // A -d label has its value before the first SET, in every pass.
+        {"C SET C+1\n FDB C\nC SET C+1\n FDB C\n", "00 0B 00 0C", {}, {"-dC=10"}},
+        {" FDB C\nC SET C+1\n", "00 0A", {}, {"-dC=10"}},
+        // No value before: an EQU label in its own EQU, a SET label in its
+        // first SET.  Reported once; the value read is what the pass before
+        // left (in pass 1 the line's address), as for a label further down.
+        {"E EQU E+1\n FDB E\n", "00 02", {{1, Message::ValueNotConstant}}},
+        {"E EQU E+E\n", "", {{1, Message::ValueNotConstant}}},
+        {" FCB 0\nN SET N+1\nN SET N+1\n FDB N\n", "00 00 05", {{2, Message::ValueNotConstant}}},
+        // Other labels read as before.
+        {"A EQU 5\nB EQU A+1\nS SET B*2\nS SET S+A\n FDB B,S\n", "00 06 00 11", {}},
+        {" FCB 0\nL EQU *+1\nM SET L+1\n FCB L,M\n", "00 02 03", {}},
+    });
+}
+
 TEST(Org, FirstOrgMovesLaterOrgsFillUp)
 {
     checkCases({

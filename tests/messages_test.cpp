@@ -87,6 +87,9 @@ const Text Texts[] = {
     {Message::CannotWrite, "%s: %s に書き込めない\n"},
     {Message::PastAddressSpace, "アドレスが$FFFFを越えた"},
     {Message::CodeBeforeFirstOrg, "-kではorgの前にコードを置けない"},
+    {Message::LabelValueChanged, "ラベルの値がパスで変わった"},
+    {Message::LabelFirstDefinedInPass2, "ラベルがパス2で初めて定義された"},
+    {Message::LabelNotDefinedInPass2, "ラベルがパス2で定義されなかった"},
 };
 
 bool convertToCp932(const std::string& utf8, std::string& out)

@@ -312,6 +312,118 @@ TEST(StatementFields, SectionChecks)
               errorLine("test.asm", 2, Message::CsectOnlyRmb) + errorLine("test.asm", 6, Message::VsectBadInstruction));
 }
 
+// ---- labels that pass 2 finds otherwise than the pass before ---------------------------
+
+std::string changed(const std::string& name) { return named(Message::LabelValueChanged, name); }
+std::string notDefined(const std::string& name) { return named(Message::LabelNotDefinedInPass2, name); }
+
+TEST(PhaseErrors, AValueReadBeforeItsDefinitionThatChangesIsReported)
+{
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string object;
+        std::string errors;
+    } cases[] = {
+        // Pass 1 has P = 3 at LDA P (Q is made a placeholder by P's own
+        // operand and takes the EQU's value), so LDA is direct and L9 is 5;
+        // pass 2 has P = $1234, LDA is extended and L9 is 6, but LDX has
+        // already read 5.
+        {"an operand size that changes", " LDX #L9\nP EQU Q\n LDA P\nL9 NOP\nQ EQU $1234\n", "8E 00 05 B6 12 34 12",
+         errorLine("test.asm", 4, changed("L9"))},
+        // Pass 1 leaves X = 2 (its address), pass 2 makes it Y+1 = 6.
+        {"an EQU of a label further down", " LDA #X\nX EQU Y+1\nY EQU 5\n", "86 02",
+         errorLine("test.asm", 2, changed("X"))},
+        // The NOP of pass 1 puts L at 4; pass 2 has it at 3.
+        {"code inside IFP1", " LDX #L\n IFP1\n NOP\n ENDIF\nL RTS\n", "8E 00 04 39",
+         errorLine("test.asm", 5, changed("L"))},
+        // The same moves that nothing before the label read: no report.
+        {"L9 moves, read only after it", "P EQU Q\n LDA P\nL9 NOP\nQ EQU $1234\n FDB L9\n", "B6 12 34 12 00 03", ""},
+        {"L moves, read only after it", " IFP1\n NOP\n ENDIF\nL RTS\n FDB L\n", "39 00 00", ""},
+        // A value read early that stays the same.
+        {"unchanged", " LDX #L\n NOP\nL RTS\n", "8E 00 04 12 39", ""},
+        // A SET label read further up takes the last value of the pass
+        // before; its value changes from SET to SET by design.
+        {"SET", " FDB C\nC SET 5\nC SET 6\n FDB C\n", "00 06 00 06", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = assemble(c.source);
+        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
+        EXPECT_EQ(r.errorLines(), c.errors);
+        EXPECT_EQ(r.status, c.errors.empty() ? 0 : 1);
+    }
+}
+
+TEST(PhaseErrors, TheReportStandsAboveTheDefiningLine)
+{
+    Result r = assemble(" LDX #L9\nP EQU Q\n LDA P\nL9 NOP\nQ EQU $1234\n", {"-l"});
+    EXPECT_EQ(listingText(r), listed(1, "0000", "8E   0005", " LDX #L9") + listed(2, "1234", "", "P EQU Q") +
+                                  listed(3, "0003", "B6   1234", " LDA P") + stars(changed("L9")) +
+                                  listed(4, "0006", "12", "L9 NOP") + listed(5, "1234", "", "Q EQU $1234"));
+}
+
+TEST(PhaseErrors, OptimisedBranchesThatConvergeAreNoPhaseError)
+{
+    // Pass 1 puts L at 6; pass 1.5 shortens the LBRA and L is 5 from then on,
+    // which pass 2 repeats.
+    Result r = assemble(" LDX #L\n LBRA L\nL NOP\n", {"-y"});
+    EXPECT_EQ(r.errorLines(), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(hex(r.file("test.o")), "8E 00 05 20 00 12");
+}
+
+TEST(PhaseErrors, ALabelFirstDefinedInPass2)
+{
+    // Pass 1 skips X NOP (Y is not defined yet) and leaves X a placeholder.
+    Result r = assemble(" FDB X\n IF defined(Y)\nX NOP\n ENDIF\nY NOP\n");
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, named(Message::UndefinedLabel, "X")) +
+                                  errorLine("test.asm", 3, named(Message::LabelFirstDefinedInPass2, "X")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(hex(r.file("test.o")), "00 00 12 12");
+
+    // Two definitions on two lines keep their own report.
+    Result twice = assemble("N NOP\nN NOP\n");
+    EXPECT_EQ(twice.errorLines(), errorLine("test.asm", 2, named(Message::DuplicateLabel, "N")));
+}
+
+TEST(PhaseErrors, ALabelThatPass2DoesNotDefine)
+{
+    // Pass 1 assembles the ELSE branch, pass 2 the empty IF branch: the
+    // F-BASIC length says 1, but no byte follows.
+    const char* source = " IF defined(L3)\n ELSE\nL3 DECB\n ENDIF\n";
+    Result r = assemble(source, {"-k", "-o", "-l"});
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 3, notDefined("L3")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(hex(r.file("test.o")), hex(bytes("00 00 01 00 00 FF 00 00 00 00 1A")));
+    EXPECT_EQ(listingText(r), listed(1, "0000", "", " IF defined(L3)") + listed(2, "0000", "", " ELSE") +
+                                  stars(notDefined("L3")) + listed(3, "0000", "", "L3 DECB") +
+                                  listed(4, "0000", "", " ENDIF"));
+
+    // An END that only pass 2 meets cuts M off: reported at the end of the
+    // pass (the END), and only there; K was reported where it was skipped.
+    Result cut = assemble(" IF defined(M)\n ELSE\nK NOP\n ENDIF\n IF defined(M)\n END\n ENDIF\nM RTS\n");
+    EXPECT_EQ(cut.errorLines(), errorLine("test.asm", 3, notDefined("K")) + errorLine("test.asm", 6, notDefined("M")));
+    EXPECT_EQ(cut.file("test.o"), "");
+    Result two = assemble(" IF defined(M)\n END\n ENDIF\nM RTS\nL NOP\n");
+    EXPECT_EQ(two.errorLines(), errorLine("test.asm", 2, notDefined("L")) + errorLine("test.asm", 2, notDefined("M")));
+
+    // Skipped on another line than the one that defined it: the line says nothing.
+    Result other = assemble("L NOP\n IF 0\nL NOP\n ENDIF\n");
+    EXPECT_EQ(other.errorLines(), "");
+}
+
+TEST(PhaseErrors, LabelsOfIfp1BlocksAreMeantForPass1Alone)
+{
+    // P and R are defined inside IFP1 blocks, L inside an IF (taken in pass 1
+    // only) inside one: none is missing in pass 2.
+    Result r = assemble(" IFP1\nP EQU 1\n IFP1\nR EQU 2\n ENDIF\n IF defined(Z)==0\nL EQU 3\n ENDIF\n ENDIF\n"
+                        "Z FDB P,R,L\n");
+    EXPECT_EQ(r.errorLines(), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(hex(r.file("test.o")), "00 01 00 02 00 03");
+}
+
 // ---- totals -------------------------------------------------------------------------
 
 TEST(Totals, ObjectSizeInHexAndSigned)

@@ -192,8 +192,9 @@ TEST(SymbolKinds, MultipleDefinitions)
         {" NOP\nN\n", "", {"N", 2, 1}},
         // a line that conditional assembly skips defines nothing
         {" IF 0\nN NOP\n ENDIF\nN NOP\n", "", {"N", 4, 0}},
-        // the label holds the statement's address before the operand is read
-        {" ORG $10\nN EQU N+1\n", "", {"N", 2, 0x11}},
+        // its own EQU has no value of the label to read: undetermined, and
+        // each pass adds 1 to what the pass before left (pass 1: the address)
+        {" ORG $10\nN EQU N+1\n", reports(2, {sjis(Message::ValueNotConstant)}), {"N", 2, 0x12}},
     };
     for (const KindCase& c : cases) {
         Result r = assemble(c.source, {"-s"});
@@ -248,9 +249,8 @@ TEST(SymbolPasses, ForwardReferencesTakeThePreviousPassValue)
     EXPECT_EQ(symbolRows(assemble(chain, {"-s", "-a"}).out), (Rows{{"A", 1, 5}, {"B", 2, 5}, {"C", 3, 5}}));
 
     // A label of the same line is no forward reference.
-    Result same = assemble(" ORG $10\nN SET N+1\nL LDA L\n", {"-s"});
+    Result same = assemble(" ORG $10\nL LDA L\n", {"-s"});
     EXPECT_EQ(same.errorLines(), "");
-    EXPECT_EQ(symbolRow(same.out, "N"), (SymbolRow{"N", 2, 0x11}));
     EXPECT_EQ(hex(same.file("test.o")), "96 10");
 
     // SET needs a determined value.

@@ -12,19 +12,34 @@ void assignLabel(Assembler& as, std::uint16_t value)
     listAddress(as, value);
 }
 
+// The operand reads the statement's own label as it stood before the
+// statement: the pass loop has left its value.  A label first defined on
+// this line has no value of this pass there, so reading it is undetermined
+// (SET reports that as for any other operand, EQU reports it itself: E EQU
+// E+1); its value is what the pass before left, as for a label further down.
+std::uint16_t evalOwnOperand(Assembler& as, bool constant)
+{
+    skipBlanks(as);
+    Symbol* own = as.symbols.lastLabel;
+    bool unset = own && !hasValueOfThisPass(as, *own);
+    if (unset) {
+        own->passFlags |= OwnValueUnset;
+        as.expression.unsetLabelRead = false;
+    }
+    std::uint16_t value = constant ? evalConstant(as) : evalExpression(as);
+    if (unset) {
+        own->passFlags &= ~OwnValueUnset;
+        if (!constant && as.expression.unsetLabelRead)
+            reportError(as, Message::ValueNotConstant);
+    }
+    return value;
+}
+
 } // namespace
 
-void handleEqu(Assembler& as)
-{
-    skipBlanks(as);
-    assignLabel(as, evalExpression(as));
-}
+void handleEqu(Assembler& as) { assignLabel(as, evalOwnOperand(as, false)); }
 
-void handleSet(Assembler& as)
-{
-    skipBlanks(as);
-    assignLabel(as, evalConstant(as));
-}
+void handleSet(Assembler& as) { assignLabel(as, evalOwnOperand(as, true)); }
 
 void handleOrg(Assembler& as)
 {

@@ -198,8 +198,10 @@ void defineCommandLineLabels(Assembler& as)
             const char* p = as.lexer.cursor;
             value = *p == '$' ? parseHexNumber(p + 1) : parseSignedDecimal(p);
         }
-        if (label)
+        if (label) {
             label->value = value;
+            as.symbols.noteCommandLineLabel(label);
+        }
     }
 }
 

@@ -176,6 +176,8 @@ void resetPassState(Assembler& as)
     as.encoding.pendingImmediate = NoPendingImmediate;
     as.encoding.directPage = 0;
     as.symbols.beginPass(as.pass.currentPass == Pass1);
+    if (as.pass.currentPass == Pass2)
+        as.symbols.awaitDefinitions();
     as.sections = Sections{};
     as.pass.fileIndex = 0;
     as.pass.endSeen = false;
@@ -193,6 +195,7 @@ void resetPassState(Assembler& as)
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
     as.conditionals.ifp1Count = 0;
+    as.conditionals.ifp1Open = 0;
     as.diagnostics.errorCount = 0;
     for (int depth = 1; depth <= MaxIncludeDepth; ++depth)
         as.input.files[depth].close();
@@ -260,10 +263,17 @@ StatementResult processStatement(Assembler& as)
     }
 
     StatementResult result = parseMnemonicField(as);
-    if (label[0] != '\0' && !as.conditionals.skipping()) {
-        const MnemonicEntry* found = as.mnemonics.foundEntry;
-        bool isSet = found && found->handler == handleSet;
-        defLabel(as, label, isSet ? KindSet : KindFixed, colon);
+    if (label[0] != '\0') {
+        if (!as.conditionals.skipping()) {
+            const MnemonicEntry* found = as.mnemonics.foundEntry;
+            LabelUse use = found ? found->labelUse : LabelUse::Address;
+            if (use == LabelUse::Address)
+                defLabel(as, label, KindFixed, colon);
+            else
+                defAssignedLabel(as, label, use == LabelUse::Set ? KindSet : KindFixed, colon);
+        } else if (as.inPass2()) {
+            checkSkippedLabel(as, label);
+        }
     }
     return result;
 }
@@ -297,9 +307,17 @@ void runPass(Assembler& as)
                 if (callStatement(as))
                     checkEndOfStatement(as);
             }
+            // The label's value is complete now; a report about it stands
+            // above the line.
+            if (as.symbols.watchedLabel) [[unlikely]]
+                finishStatementLabel(as);
             writeListingLine(as);
         }
+        if (as.pass.endSeen && as.inPass2())
+            reportLabelsNotDefined(as); // at the END that closed the pass
     }
+    if (!as.pass.endSeen && as.inPass2())
+        reportLabelsNotDefined(as); // at the end of the last file
     if (fbasicFrame) {
         putObjectByte(as, 0xFF);
         putObjectWord(as, 0x0000);

@@ -40,6 +40,8 @@ void endBlock(Assembler& as)
     Conditionals& c = as.conditionals;
     ConditionState state = c.current();
     bool ifp1 = state == CondIfp1First || state == CondIfp1Later;
+    if (state == CondIfp1First)
+        --c.ifp1Open;
     if (ifp1 && c.ifp1Count >= Ifp1TableSize) {
         reportError(as, Message::TooManyIfp1);
     } else if (state == CondIfp1First) {
@@ -87,7 +89,12 @@ void doConditional(Assembler& as, ConditionalKind kind)
         openBlock(c, value < 0 ? CondTaking : CondWaiting);
         break;
     case ConditionalKind::IfP1:
-        openBlock(c, as.pass.currentPass == Pass1 ? CondIfp1First : CondIfp1Later);
+        if (as.pass.currentPass == Pass1) {
+            openBlock(c, CondIfp1First);
+            ++c.ifp1Open;
+        } else {
+            openBlock(c, CondIfp1Later);
+        }
         break;
     case ConditionalKind::Else:
         elseOf(as);

@@ -39,6 +39,9 @@ struct Conditionals {
     std::uint32_t condDepth = 0;
     std::int64_t ifp1Lines[Ifp1TableSize] = {};
     std::uint32_t ifp1Count = 0;
+    // IFP1 blocks open around the current line in pass 1, at any depth (the
+    // labels defined there are meant for pass 1 alone); 0 in later passes.
+    std::uint32_t ifp1Open = 0;
 
     ConditionState current() const { return condStack[condDepth]; }
     bool skipping() const { return current() < 0; }

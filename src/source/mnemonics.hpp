@@ -10,12 +10,20 @@ namespace as6x09 {
 struct Assembler;
 using Handler = void (*)(Assembler&);
 
+// What a statement makes of the label in its first column.
+enum class LabelUse : std::uint8_t {
+    Address, // the statement's address, which the handler may replace (RMB in a section)
+    Equate,  // EQU: the operand's value, read with the label as it stood before the statement
+    Set,     // SET: as Equate, and the label may be set again
+};
+
 struct MnemonicEntry {
     const char* mnemonic;  // upper case, at most 8 characters; "" closes the table
     std::uint8_t aux1;     // instructions: prefix page; conditionals: the ConditionalKind; ...
     std::uint8_t aux2;     // instructions: base opcode; ...
     std::uint8_t only6309; // bit 0: the instruction exists only on the 6309
     Handler handler;       // none for the conditional keywords
+    LabelUse labelUse = LabelUse::Address;
 };
 
 constexpr int MnemonicCount = 279;

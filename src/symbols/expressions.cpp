@@ -387,6 +387,21 @@ private:
         return 0;
     }
 
+    // The label of this EQU or SET without a value of this pass: its value
+    // is not determined.  A label that pass 2 reads before defining it: the
+    // definition compares its new value with the one read here.  (A
+    // statement copied into fcb text is run as the pre-pass ran it; its
+    // reads are not pass 2's.)
+    [[gnu::noinline]] void unusualRead(Symbol& r)
+    {
+        if (r.passFlags & OwnValueUnset) {
+            state_.valueKnown = false;
+            state_.unsetLabelRead = true;
+        } else if (as_.inPass2()) {
+            r.passFlags |= ReadBeforeDefinition;
+        }
+    }
+
     // Out of line, with the label lookups inlined in it: primary() stays
     // small enough to be inlined in turn.
     [[gnu::noinline]] std::uint16_t name()
@@ -413,6 +428,8 @@ private:
         if (r && r->kind != KindUndefined) {
             if (as_.pass.lineSequence < r->line)
                 state_.valueKnown = false;
+            if (r->passFlags & UnusualRead) [[unlikely]]
+                unusualRead(*r);
             return r->value;
         }
         if (as_.options.objectFormat == FormatFcbText && r)

@@ -12,6 +12,7 @@ struct ExpressionState {
     bool forceShortForm = false;   // the operand began with '<'
     bool forceLongForm = false;    // the operand began with '>'
     bool undefinedRefSeen = false; // fcb text: an operand named a label that is never defined
+    bool unsetLabelRead = false;   // an operand read the label of its own EQU or SET, which had no value yet
     int depth = 0;                 // nesting of parentheses and prefix operators
     bool abandoned = false;        // the nesting limit was passed; unwind without reading on
 };

@@ -70,6 +70,46 @@ void SymbolTable::beginPass(bool first)
     nextDefinition_ = 0;
     if (first)
         definitions_.clear();
+    watchedLabel = nullptr;
+    // SET may have changed a -d label in the pass before.
+    for (const CommandLineValue& d : commandLine_)
+        d.symbol->value = d.value;
+}
+
+void SymbolTable::noteCommandLineLabel(Symbol* s) { commandLine_.push_back(CommandLineValue{s, s->value}); }
+
+bool SymbolTable::fromCommandLine(const Symbol* s) const
+{
+    return std::any_of(commandLine_.begin(), commandLine_.end(),
+                       [s](const CommandLineValue& d) { return d.symbol == s; });
+}
+
+void SymbolTable::awaitDefinitions()
+{
+    awaitedCount = 0;
+    records_.forEach([this](Symbol& s) {
+        if (s.kind != KindUndefined && !(s.passFlags & DefinedInIfp1)) {
+            s.passFlags |= AwaitedInPass2;
+            ++awaitedCount;
+        }
+    });
+    // A -d label is defined before every pass.
+    for (const CommandLineValue& d : commandLine_) {
+        if (d.symbol->passFlags & AwaitedInPass2) {
+            d.symbol->passFlags &= ~AwaitedInPass2;
+            --awaitedCount;
+        }
+    }
+}
+
+std::vector<Symbol*> SymbolTable::awaitedRecords() const
+{
+    std::vector<Symbol*> awaited;
+    records_.forEach([&awaited](Symbol& s) {
+        if (s.passFlags & AwaitedInPass2)
+            awaited.push_back(&s);
+    });
+    return awaited;
 }
 
 void SymbolTable::noteDefinition(Symbol* s, std::uint32_t hash)
@@ -270,7 +310,31 @@ std::vector<Symbol*> SymbolTable::sortedHeads() const
 
 void initSymbolTable(Assembler& as) { as.symbols.lastLabel = nullptr; }
 
-void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global)
+namespace {
+
+// What a definition notes on its record before the value is touched: in
+// pass 2 the first definition of a label that a pass before defined, and
+// whether a read earlier in pass 2 took the value that pass left; in pass 1
+// whether an IFP1 block holds it.
+void notePassOfDefinition(Assembler& as, Symbol* r)
+{
+    if (r->passFlags & AwaitedInPass2) [[unlikely]] {
+        SymbolTable& table = as.symbols;
+        r->passFlags &= ~AwaitedInPass2;
+        --table.awaitedCount;
+        // SET labels change their value by design.
+        if ((r->passFlags & ReadBeforeDefinition) && r->kind != KindSet) {
+            r->passFlags &= ~ReadBeforeDefinition;
+            table.watchedLabel = r;
+            table.valueBefore = r->value;
+        }
+    } else if (as.conditionals.ifp1Open != 0) [[unlikely]] {
+        r->passFlags |= DefinedInIfp1;
+    }
+}
+
+// defLabel; with keepValue a record defined already keeps its value.
+void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global, bool keepValue)
 {
     SymbolTable& table = as.symbols;
     // The empty name (left after a bad-name report) is never a label.
@@ -291,10 +355,17 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
         link = table.findSlot(name, hash, fileIndex, &r, &head);
     }
     if (r) {
-        if (r->line != line && (kind == KindFixed || r->kind == KindFixed))
-            reportErrorWithName(as, Message::DuplicateLabel, name);
+        if (r->line != line && (kind == KindFixed || r->kind == KindFixed)) {
+            // Only pass 1 makes placeholders: one met here in pass 2 is a
+            // label that no pass before defined.
+            Message m = r->kind == KindUndefined ? Message::LabelFirstDefinedInPass2 : Message::DuplicateLabel;
+            reportErrorWithName(as, m, name);
+        }
         table.lastLabel = r;
-        r->value = as.listing.statementAddress;
+        if (kind != KindUndefined)
+            notePassOfDefinition(as, r);
+        if (!keepValue || r->kind == KindUndefined)
+            r->value = as.listing.statementAddress;
         table.definitionMet(r);
         if (r->kind != KindUndefined)
             return;
@@ -318,8 +389,64 @@ void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global
     } else {
         table.insertName(s, hash);
     }
-    if (kind != KindUndefined)
+    if (kind != KindUndefined) {
         table.noteDefinition(s, hash);
+        if (as.conditionals.ifp1Open != 0) [[unlikely]]
+            s->passFlags |= DefinedInIfp1;
+    }
+}
+
+} // namespace
+
+void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global)
+{
+    defineLabel(as, name, kind, global, false);
+}
+
+void defAssignedLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global)
+{
+    defineLabel(as, name, kind, global, true);
+}
+
+bool hasValueOfThisPass(Assembler& as, const Symbol& s)
+{
+    std::int64_t line = as.pass.lineSequence;
+    // -d labels carry line 1.
+    return s.line < line || (s.line == 1 && as.symbols.fromCommandLine(&s));
+}
+
+void checkSkippedLabel(Assembler& as, const LabelName& name)
+{
+    Symbol* r = findSymbol(as, name);
+    if (!r || !(r->passFlags & AwaitedInPass2) || r->line != as.pass.lineSequence)
+        return;
+    // Reported here, it is awaited no more.
+    r->passFlags &= ~AwaitedInPass2;
+    --as.symbols.awaitedCount;
+    reportErrorWithName(as, Message::LabelNotDefinedInPass2, name);
+}
+
+void finishStatementLabel(Assembler& as)
+{
+    SymbolTable& table = as.symbols;
+    Symbol* r = table.watchedLabel;
+    table.watchedLabel = nullptr;
+    if (r->value != table.valueBefore)
+        reportErrorWithName(as, Message::LabelValueChanged, r->name);
+}
+
+void reportLabelsNotDefined(Assembler& as)
+{
+    if (as.symbols.awaitedCount == 0)
+        return;
+    std::vector<Symbol*> missing = as.symbols.awaitedRecords();
+    std::sort(missing.begin(), missing.end(),
+              [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
+    for (Symbol* s : missing) {
+        s->passFlags &= ~AwaitedInPass2;
+        reportErrorWithName(as, Message::LabelNotDefinedInPass2, s->name);
+    }
+    as.symbols.awaitedCount = 0;
 }
 
 Symbol* findSymbol(Assembler& as, const LabelName& name) { return as.symbols.find(name, as.pass.fileIndex); }

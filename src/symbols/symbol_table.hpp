@@ -17,6 +17,24 @@ struct Assembler;
 
 enum SymbolKind : std::uint8_t { KindUndefined = 0, KindFixed = 1, KindSet = 2 };
 
+// What a record's passFlags note about the label from pass to pass.
+enum SymbolPassFlag : std::uint8_t {
+    // Pass 2 awaits its definition: a pass before defined it (outside IFP1
+    // blocks, not with -d), and pass 2 has neither defined it nor reported
+    // it missing yet.
+    AwaitedInPass2 = 1,
+    // Pass 2 read it while it was awaited: the read took the value the pass
+    // before left.
+    ReadBeforeDefinition = 2,
+    // The label of the EQU or SET whose operand is being read, while it has
+    // no value of this pass.
+    OwnValueUnset = 4,
+    // Pass 1 defined it inside an IFP1 block, meant for pass 1 alone.
+    DefinedInIfp1 = 8,
+};
+// The flags that make a read of the label take the evaluator's unusual path.
+constexpr std::uint8_t UnusualRead = AwaitedInPass2 | OwnValueUnset;
+
 constexpr std::int64_t PlaceholderLine = 32767;
 
 // An array that only grows at its end, kept in blocks of 2^BlockBits
@@ -28,6 +46,16 @@ public:
     T& operator[](std::size_t i) const { return blocks_[i >> BlockBits][i & (BlockSize - 1)]; }
     // Keeps the blocks for the elements pushed next.
     void clear() { size_ = 0; }
+    // Every element in order, a block at a time.
+    template <class Visit> void forEach(Visit&& visit) const
+    {
+        for (std::size_t first = 0; first < size_; first += BlockSize) {
+            T* block = blocks_[first >> BlockBits].get();
+            std::size_t n = size_ - first < BlockSize ? size_ - first : BlockSize;
+            for (std::size_t i = 0; i < n; ++i)
+                visit(block[i]);
+        }
+    }
     T& push_back(const T& value)
     {
         if ((size_ >> BlockBits) == blocks_.size())
@@ -51,11 +79,13 @@ struct Symbol {
     std::uint32_t scope; // 0 global, else the fileIndex of the file it is private to
     std::uint16_t value;
     SymbolKind kind;
-    std::uint8_t treeFlags; // in the record heading a name: what its tree holds (SymbolTable)
-    LabelName name;         // zero-padded
-    std::uint32_t order;    // 1 + its place among the first pass's definitions; 0 before
-    std::uint32_t number;   // its own record number (SymbolTable)
+    std::uint8_t treeFlags : 3; // in the record heading a name: what its tree holds (SymbolTable)
+    std::uint8_t passFlags : 5; // SymbolPassFlag bits
+    LabelName name;             // zero-padded
+    std::uint32_t order;        // 1 + its place among the first pass's definitions; 0 before
+    std::uint32_t number;       // its own record number (SymbolTable)
 };
+static_assert(sizeof(Symbol) <= 64, "a record fits in one cache line");
 
 // Labels are ordered by name bytes and, among equal names, by scope.  The
 // records of one name form a small search tree of their own, reached through a
@@ -65,6 +95,13 @@ class SymbolTable {
 public:
     Symbol* lastLabel = nullptr;
     std::uint32_t labelCount = 0;
+    // The current statement's label when pass 2 read it before this
+    // definition, and the value the read took: they are compared once the
+    // statement is done (finishStatementLabel).  Else nullptr.
+    Symbol* watchedLabel = nullptr;
+    std::uint16_t valueBefore = 0;
+    // The records marked AwaitedInPass2.
+    std::size_t awaitedCount = 0;
 
     // The record visible from file F, of any kind; nullptr when none.
     Symbol* find(const LabelName& name, std::uint32_t fileIndex) const;
@@ -94,6 +131,14 @@ public:
     Symbol* expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const;
     // In a later pass: a definition of s has been met.
     void definitionMet(const Symbol* s);
+
+    // A label given with -d, whose value every pass starts from.
+    void noteCommandLineLabel(Symbol* s);
+    bool fromCommandLine(const Symbol* s) const;
+    // At the start of pass 2: the labels a pass before defined are awaited.
+    void awaitDefinitions();
+    // The records still awaited, in the order they were made.
+    std::vector<Symbol*> awaitedRecords() const;
 
     // Every record in print order: ascending name bytes, then the tree of each name.
     template <class Visit> void forEachInOrder(Visit&& visit) const;
@@ -157,6 +202,12 @@ private:
     BlockArray<Slot, 12> definitions_;
     std::size_t nextDefinition_ = 0;
     bool firstPass_ = false; // labels of the command line come before it
+
+    struct CommandLineValue {
+        Symbol* symbol;
+        std::uint16_t value;
+    };
+    std::vector<CommandLineValue> commandLine_; // in the order of the -d options
 };
 
 template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
@@ -179,6 +230,21 @@ template <class Visit> void SymbolTable::forEachInOrder(Visit&& visit) const
 void initSymbolTable(Assembler& as);
 // Names are buffers as scanLabel fills them.
 void defLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global);
+// The label of EQU or SET, whose operand reads it as it stood before the
+// statement: a label defined already keeps its value for the handler to
+// replace.
+void defAssignedLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global);
+// Whether the label has a value of this pass: a definition on an earlier
+// line, or -d.  The label of the current line has none at its first
+// definition (any EQU label, a SET label at its first SET).
+bool hasValueOfThisPass(Assembler& as, const Symbol& s);
+// Pass 2, a line that conditional assembly skips: its label is reported when
+// the pass before defined it on this line.
+void checkSkippedLabel(Assembler& as, const LabelName& name);
+// The end of a statement whose label is noted in watchedLabel.
+void finishStatementLabel(Assembler& as);
+// The end of pass 2: the labels a pass before defined that pass 2 did not.
+void reportLabelsNotDefined(Assembler& as);
 Symbol* findSymbol(Assembler& as, const LabelName& name);
 Symbol* findDefinedSymbol(Assembler& as, const LabelName& name);
 void printSymbolTable(Assembler& as);
