@@ -202,6 +202,7 @@ void resetPassState(Assembler& as)
     as.input.includeDepth = 0;
     as.input.lineNumber = 0;
     as.branches.branchesShortenedThisPass = 0;
+    as.branches.outOfReach.clear();
     as.branches.branchIndex = 0;
     as.branches.optimizedBranchCount = 0;
     if (as.options.verbose) {

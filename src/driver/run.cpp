@@ -93,10 +93,11 @@ int drive(Assembler& as)
     as.pass.currentPass = Pass1;
     runPass(as);
     if (o.optimizeBranches) {
+        beginBranchOptimisation(as);
         do {
             as.pass.currentPass = PassOptimize;
             runPass(as);
-        } while (as.branches.branchesShortenedThisPass != 0);
+        } while (!branchOptimisationSettled(as));
     }
     if (o.objectFormat == FormatFcbText) {
         as.pass.currentPass = PassFcbPrepass;

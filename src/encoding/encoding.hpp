@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace as6x09 {
 
@@ -83,15 +84,29 @@ struct EncodingState {
 };
 
 constexpr int BranchTableSize = 3000;
-// Beyond every address, so that a branch that starts at $FFFF is not taken
-// for a shortened one.
-constexpr std::uint32_t ShortenedMark = 0x10000;
+// A branch-table entry holds in its low 16 bits the address at which its long
+// branch started in the last pass that assembled it, and above them what the
+// optimisation has decided for it: nothing yet (a long branch that may still
+// be shortened), short, or long for good.  The marks lie beyond every
+// address, so that a branch that starts at $FFFF is not taken for a marked one.
+constexpr std::uint32_t BranchAddressBits = 0xFFFF;
+constexpr std::uint32_t BranchShortened = 0x10000; // assembled in its short form
+constexpr std::uint32_t BranchKeptLong = 0x20000;  // was short, went out of reach: never shortened again
+
+// Passes 1.5 in a row that change no branch but still move label values (an
+// EQU of a label further down follows it a pass later) before -y gives up.
+constexpr int MaxSettlingPasses = 16;
 
 struct BranchState {
-    std::unique_ptr<std::uint32_t[]> branchTable; // -y: per long branch, its address or ShortenedMark
+    std::unique_ptr<std::uint32_t[]> branchTable; // -y: per long branch, its address and marks
     std::uint32_t branchIndex = 0;
     std::uint32_t branchesShortenedThisPass = 0;
     std::uint32_t optimizedBranchCount = 0;
+    // Between passes 1.5 (-y):
+    std::vector<std::uint32_t> outOfReach;  // the entries of short branches this pass found out of reach
+    std::vector<std::uint16_t> labelValues; // every label's value as the last pass left it
+    int settlingPasses = 0;                 // passes in a row that only moved label values
+    bool givenUp = false;                   // pass 1.5 puts every short branch back to long
 };
 
 // Opcode emission (prefix, opcode and a pending AIM immediate byte).
@@ -129,5 +144,10 @@ void handleDMemoryOp(Assembler& as);
 void handleDRegisterOp(Assembler& as);
 void handleExpansion(Assembler& as);
 void handleQuadAddSub(Assembler& as);
+
+// -y: notes the labels' values after pass 1; after each pass 1.5, answers
+// whether the branches and the labels have settled, so that pass 2 may follow.
+void beginBranchOptimisation(Assembler& as);
+bool branchOptimisationSettled(Assembler& as);
 
 } // namespace as6x09

@@ -287,6 +287,17 @@ void SymbolTable::insertName(Symbol* s, std::uint32_t hash)
     ++nameCount_;
 }
 
+bool SymbolTable::storeValues(std::vector<std::uint16_t>& values) const
+{
+    bool differs = values.size() != records_.size();
+    values.resize(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        differs |= values[i] != records_[i].value;
+        values[i] = records_[i].value;
+    }
+    return differs;
+}
+
 Symbol* SymbolTable::newSymbol()
 {
     Symbol& s = records_.push_back(Symbol{});

@@ -143,6 +143,10 @@ public:
     // Every record in print order: ascending name bytes, then the tree of each name.
     template <class Visit> void forEachInOrder(Visit&& visit) const;
 
+    // Stores every record's value in values, by record number; answers
+    // whether any differs from what values held (a new record does).
+    bool storeValues(std::vector<std::uint16_t>& values) const;
+
 private:
     // One slot of the name index: the name's hash beside the record that
     // heads its tree, so a probe reads a record only when the hash matches.
