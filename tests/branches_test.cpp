@@ -556,8 +556,10 @@ TEST(BranchOptimisation, GeneratedProgramsAssembleWithAndWithoutShortening)
             shortened += d.isLong ? 0 : 1;
         }
     }
-    // The programs are meant to assemble, and the check to have something to check.
-    EXPECT_GE(assembled, 380);
+    // The programs are meant to assemble, and the check to have something to
+    // check.  About a quarter are phase errors without -y (an EQU of a label
+    // further down, read by a branch before the EQU), and are left out.
+    EXPECT_GE(assembled, 300);
     EXPECT_GE(shortened, 1000);
 }
 
