@@ -2,8 +2,8 @@
 // modes and the instruction families' statement handlers.
 #pragma once
 
-#include <array>
-#include <bit>
+#include "encoding/registers.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,58 +16,6 @@ enum AddressingMode { ModeImmediate = 0, ModeDirect = 1, ModeIndexed = 2, ModeEx
 enum OpcodeRow { RowSingle = 0, RowMemory = 1, RowRegister = 2, RowTransfer = 3 };
 
 constexpr std::uint16_t NoPendingImmediate = 0x200;
-
-using RegisterSet = std::uint16_t;
-namespace reg {
-constexpr RegisterSet CC = 0x0001, A = 0x0002, B = 0x0004, D = 0x0006, DP = 0x0008, X = 0x0010, Y = 0x0020, U = 0x0040,
-                      S = 0x0080, PC = 0x0100, PCR = 0x0200, E = 0x0400, F = 0x0800, W = 0x0C00, V = 0x1000, N = 0x2000;
-} // namespace reg
-
-// The registers a context allows, by name: D is not A and B, W is not E and F.
-using RegisterList = std::uint32_t;
-namespace allow {
-constexpr RegisterSet Registers[16] = {reg::CC, reg::A,  reg::B,   reg::D, reg::DP, reg::X, reg::Y, reg::U,
-                                       reg::S,  reg::PC, reg::PCR, reg::E, reg::F,  reg::W, reg::V, reg::N};
-constexpr int indexOf(RegisterSet r)
-{
-    for (int i = 0; i < 16; ++i)
-        if (Registers[i] == r)
-            return i;
-    return -1;
-}
-constexpr RegisterList bit(RegisterSet r) { return indexOf(r) < 0 ? 0 : RegisterList{1} << indexOf(r); }
-template <class... R> constexpr RegisterList list(R... r) { return (bit(r) | ...); }
-// bit(r) for a register read from the source: a single-bit register by its
-// bit, without the search; D and W, the two registers of two bits, by bit().
-constexpr auto PlaceOfBit = [] {
-    std::array<std::int8_t, 16> t{};
-    t.fill(-1);
-    for (int i = 0; i < 16; ++i)
-        if (std::has_single_bit(Registers[i]))
-            t[static_cast<std::size_t>(std::countr_zero(Registers[i]))] = static_cast<std::int8_t>(i);
-    return t;
-}();
-inline RegisterList bitOf(RegisterSet r)
-{
-    if (r == 0 || (r & (r - 1)) != 0) // std::has_single_bit may be a library call
-        return bit(r);
-    int place = PlaceOfBit[static_cast<std::size_t>(std::countr_zero(r))];
-    return place < 0 ? 0 : RegisterList{1} << place;
-}
-
-constexpr RegisterList IndexXYUSW = list(reg::X, reg::Y, reg::U, reg::S, reg::W);
-constexpr RegisterList IndexXYUS = list(reg::X, reg::Y, reg::U, reg::S);
-constexpr RegisterList OffsetIndex = list(reg::X, reg::Y, reg::U, reg::S, reg::W, reg::PC, reg::PCR);
-constexpr RegisterList EmulationOffsetIndex = list(reg::X, reg::Y, reg::U, reg::S, reg::PC, reg::PCR);
-constexpr RegisterList Transfer = list(reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U, reg::S,
-                                       reg::PC, reg::W, reg::E, reg::F, reg::V, reg::N);
-constexpr RegisterList Block = list(reg::D, reg::X, reg::Y, reg::U, reg::S);
-constexpr RegisterList Stack =
-    list(reg::CC, reg::A, reg::B, reg::D, reg::DP, reg::X, reg::Y, reg::U, reg::S, reg::PC, reg::W);
-// The accumulator of an accumulator offset; a name outside it backs off silently.
-constexpr RegisterList ProbeMark = RegisterList{1} << 16;
-constexpr RegisterList AccumulatorProbe = list(reg::A, reg::B, reg::D, reg::E, reg::F, reg::W) | ProbeMark;
-} // namespace allow
 
 enum OperandModes : unsigned {
     ModesImmediateByte = 1,
@@ -113,11 +61,13 @@ struct BranchState {
 void emitOpcode(Assembler& as, OpcodeRow row, int mode);
 
 // Registers and operands.
-RegisterSet parseRegister(Assembler& as, RegisterList allowed);
-int registerCode(Assembler& as, RegisterList allowed);
+Reg parseRegister(Assembler& as, RegisterList allowed);
+// A register of a postbyte pair (TFR, EXG, the inter-register instructions,
+// TFM); nullptr, reported, when there is none.
+const RegisterRow* pairRegister(Assembler& as, RegisterList allowed);
 bool useShortForm(const Assembler& as, std::uint16_t value);
-std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, RegisterSet r);
-void emitIndexPostbyte(Assembler& as, unsigned modeCode, RegisterSet r);
+std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r);
+void emitIndexPostbyte(Assembler& as, unsigned modeCode, Reg r);
 void parseOperand(Assembler& as, OpcodeRow row, unsigned modes);
 
 // Statement handlers.

@@ -61,12 +61,12 @@ void emitInstructionPair(Assembler& as, unsigned offset1, unsigned byte1, unsign
     emitDataByte(as, byte2);
 }
 
-void emitIndexedPair(Assembler& as, unsigned mode1, unsigned mode2, RegisterSet r)
+void emitIndexedPair(Assembler& as, unsigned mode1, unsigned mode2, Reg r)
 {
     emitInstructionPair(as, 0x60, indexPostbyte(as, mode1, r), 0x20, indexPostbyte(as, mode2, r));
 }
 
-void emitQuadIndexedPair(Assembler& as, unsigned wOp, unsigned dOp, unsigned mode1, unsigned mode2, RegisterSet r)
+void emitQuadIndexedPair(Assembler& as, unsigned wOp, unsigned dOp, unsigned mode1, unsigned mode2, Reg r)
 {
     emitDataWord(as, wOp + 0x20);
     emitDataByte(as, indexPostbyte(as, mode1, r));
@@ -76,16 +76,16 @@ void emitQuadIndexedPair(Assembler& as, unsigned wOp, unsigned dOp, unsigned mod
 
 // The postbyte and offset of one half of an offset form (the opcode is out).
 // next is where the half's instruction ends in its short PC-relative form.
-void emitHalfOffset(Assembler& as, RegisterSet r, std::uint16_t u, std::uint16_t& next)
+void emitHalfOffset(Assembler& as, Reg r, std::uint16_t u, std::uint16_t& next)
 {
     const ExpressionState& e = as.expression;
-    if (r == reg::PCR || r == reg::PC) {
-        std::uint16_t offset = r == reg::PCR ? static_cast<std::uint16_t>(u - next) : u;
+    if (r == Reg::PCR || r == Reg::PC) {
+        std::uint16_t offset = r == Reg::PCR ? static_cast<std::uint16_t>(u - next) : u;
         if (useShortForm(as, offset)) {
             emitDataByte(as, 0x8C);
             emitDataByte(as, offset & 0xFF);
         } else {
-            if (r == reg::PCR) {
+            if (r == Reg::PCR) {
                 ++next;
                 offset = static_cast<std::uint16_t>(u - next);
             }
@@ -111,8 +111,8 @@ void emitHalfOffset(Assembler& as, RegisterSet r, std::uint16_t u, std::uint16_t
 template <class EmitOpcode>
 void emitOffsetPair(Assembler& as, std::uint16_t v, unsigned step, unsigned length, EmitOpcode emitOpcode)
 {
-    RegisterSet r = parseRegister(as, allow::EmulationOffsetIndex);
-    if (r == 0)
+    Reg r = parseRegister(as, allow::EmulationOffsetIndex);
+    if (r == Reg::None)
         return;
     std::uint16_t u = static_cast<std::uint16_t>(v + step);
     std::uint16_t next = static_cast<std::uint16_t>(as.listing.statementAddress + length);
@@ -146,16 +146,16 @@ void emulateDMemoryOp(Assembler& as)
     if (acceptChar(as, ',')) {
         if (acceptChar(as, '-')) {
             bool twice = acceptChar(as, '-');
-            RegisterSet r = parseRegister(as, allow::IndexXYUS);
-            if (r != 0)
+            Reg r = parseRegister(as, allow::IndexXYUS);
+            if (r != Reg::None)
                 emitIndexedPair(as, twice ? 0x82 : 0x84, 0x82, r);
             return;
         }
-        RegisterSet r = parseRegister(as, allow::IndexXYUS);
+        Reg r = parseRegister(as, allow::IndexXYUS);
         unsigned highMode = 0x84;
         if (acceptChar(as, '+'))
             highMode = acceptChar(as, '+') ? 0x81 : 0x80;
-        if (r != 0)
+        if (r != Reg::None)
             emitIndexedPair(as, 1, highMode, r);
         return;
     }
@@ -226,11 +226,11 @@ void handleQuadAddSub(Assembler& as)
         int minus = 0, plus = 0;
         while (minus < 4 && acceptChar(as, '-'))
             ++minus;
-        RegisterSet r = parseRegister(as, allow::IndexXYUS);
+        Reg r = parseRegister(as, allow::IndexXYUS);
         if (minus == 0)
             while (plus < 4 && acceptChar(as, '+'))
                 ++plus;
-        if (r == 0)
+        if (r == Reg::None)
             return;
         // Postbyte modes of the W half and the D half, by the form.
         static constexpr unsigned ByMinus[5][2] = {{2, 0x84}, {1, 0x82}, {0x84, 0x83}, {0x82, 0x83}, {0x83, 0x83}};
@@ -239,8 +239,7 @@ void handleQuadAddSub(Assembler& as)
         emitQuadIndexedPair(as, wOp, dOp, modes[0], modes[1], r);
         if (plus >= 3) {
             // LEAX, LEAY, LEAU or LEAS n,R moves the register on by the rest.
-            unsigned lea = r == reg::Y ? 0x31 : r == reg::U ? 0x33 : r == reg::S ? 0x32 : 0x30;
-            emitDataByte(as, lea);
+            emitDataByte(as, registerRow(r).leaOpcode);
             emitDataByte(as, indexPostbyte(as, static_cast<unsigned>(plus), r));
         }
         return;

@@ -2,92 +2,47 @@
 // offset-size choices, the indexed postbyte, and SETDP.
 #include "driver/assembler.hpp"
 
+#include <array>
+#include <string_view>
+
 namespace as6x09 {
 namespace {
 
-RegisterSet registerNamed(char c1)
+// The register that a name of one letter spells, from the table.
+constexpr auto OneLetterRegisters = [] {
+    std::array<Reg, 128> t{};
+    for (const RegisterRow& row : RegisterTable)
+        if (std::string_view(row.name).size() == 1)
+            t[static_cast<unsigned char>(row.name[0])] = row.reg;
+    return t;
+}();
+
+Reg registerNamed(char c1)
 {
-    switch (c1) {
-    case 'A':
-        return reg::A;
-    case 'B':
-        return reg::B;
-    case 'D':
-        return reg::D;
-    case 'E':
-        return reg::E;
-    case 'F':
-        return reg::F;
-    case 'N':
-        return reg::N;
-    case 'S':
-        return reg::S;
-    case 'U':
-        return reg::U;
-    case 'V':
-        return reg::V;
-    case 'W':
-        return reg::W;
-    case 'X':
-        return reg::X;
-    case 'Y':
-        return reg::Y;
-    default:
-        return 0;
-    }
+    auto c = static_cast<unsigned char>(c1);
+    return c < OneLetterRegisters.size() ? OneLetterRegisters[c] : Reg::None;
 }
 
-RegisterSet registerNamed(char c1, char c2)
+// The register a name of two or three letters spells (upper case).
+Reg registerNamed(std::string_view name)
 {
-    if (c1 == 'C' && c2 == 'C')
-        return reg::CC;
-    if (c1 == 'P' && c2 == 'C')
-        return reg::PC;
-    if (c1 == 'D' && c2 == 'P')
-        return reg::DP;
-    return 0;
-}
-
-std::uint8_t accumulatorModeCode(RegisterSet r)
-{
-    switch (r) {
-    case reg::A:
-        return 0x86;
-    case reg::B:
-        return 0x85;
-    case reg::D:
-        return 0x8B;
-    case reg::E:
-        return 0x87;
-    case reg::F:
-        return 0x8A;
-    default:
-        return 0x8E; // W
-    }
+    for (const RegisterRow& row : RegisterTable)
+        if (name == row.name)
+            return row.reg;
+    return Reg::None;
 }
 
 inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 
 // Whether the accumulator probe can find or report anything at p: only a
 // one-letter name can be an accumulator, and of the other one-letter names
-// only V and N are reported (in 6809 mode).  Anything else backs off silently.
+// only the 6309's are reported (in 6809 mode).  Anything else backs off silently.
 bool mayNameAccumulator(const char* p)
 {
     if (p[0] == '\0' || isLabelChar(p[1]))
         return false;
-    switch (toUpper(p[0])) {
-    case 'A':
-    case 'B':
-    case 'D':
-    case 'E':
-    case 'F':
-    case 'W':
-    case 'V':
-    case 'N':
-        return true;
-    default:
-        return false;
-    }
+    const RegisterRow& row = registerRow(registerNamed(toUpper(p[0])));
+    return row.offsetMode != 0 || row.only6309;
 }
 
 // The indexed forms after a ',' with no offset before it.
@@ -104,14 +59,14 @@ void parseNoOffsetIndexed(Assembler& as)
         }
         return;
     }
-    RegisterSet r = parseRegister(as, allow::IndexXYUSW);
+    Reg r = parseRegister(as, allow::IndexXYUSW);
     if (!acceptChar(as, '+')) {
         emitIndexPostbyte(as, 0x84, r);
     } else if (acceptChar(as, '+')) {
         emitIndexPostbyte(as, 0x81, r);
     } else if (indirect) {
         reportError(as, Message::IndirectPostIncrement);
-    } else if (r == reg::W) {
+    } else if (r == Reg::W) {
         reportError(as, Message::WPostIncrement);
     } else {
         emitIndexPostbyte(as, 0x80, r);
@@ -122,12 +77,12 @@ void parseNoOffsetIndexed(Assembler& as)
 void parseOffsetIndexed(Assembler& as, std::uint16_t v)
 {
     const ExpressionState& e = as.expression;
-    RegisterSet r = parseRegister(as, allow::OffsetIndex);
-    if (r == 0)
+    Reg r = parseRegister(as, allow::OffsetIndex);
+    if (r == Reg::None)
         return;
-    if (r == reg::PCR || r == reg::PC) {
+    if (r == Reg::PCR || r == Reg::PC) {
         std::uint16_t offset = v;
-        if (r == reg::PCR) {
+        if (r == Reg::PCR) {
             const MnemonicEntry& entry = *as.mnemonics.currentEntry;
             int size = (entry.aux1 != 0 ? 1 : 0) + 1 + (as.encoding.pendingImmediate != NoPendingImmediate ? 1 : 0) + 2;
             offset = static_cast<std::uint16_t>(v - (as.listing.statementAddress + size));
@@ -138,15 +93,15 @@ void parseOffsetIndexed(Assembler& as, std::uint16_t v)
         } else {
             emitIndexPostbyte(as, 0x8D, r);
             // The 16-bit form is one byte longer, its offset one less.
-            emitOperandWord(as, r == reg::PCR ? static_cast<std::uint16_t>(offset - 1) : offset);
+            emitOperandWord(as, r == Reg::PCR ? static_cast<std::uint16_t>(offset - 1) : offset);
         }
         return;
     }
     if (e.valueKnown && v == 0) {
         emitIndexPostbyte(as, 0x84, r);
-    } else if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.encoding.indirectOperand && r != reg::W) {
+    } else if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.encoding.indirectOperand && r != Reg::W) {
         emitIndexPostbyte(as, v & 0x1F, r);
-    } else if (r != reg::W && useShortForm(as, v)) {
+    } else if (r != Reg::W && useShortForm(as, v)) {
         emitIndexPostbyte(as, 0x88, r);
         emitOperandByte(as, v & 0xFF);
     } else {
@@ -157,7 +112,7 @@ void parseOffsetIndexed(Assembler& as, std::uint16_t v)
 
 } // namespace
 
-RegisterSet parseRegister(Assembler& as, RegisterList allowed)
+Reg parseRegister(Assembler& as, RegisterList allowed)
 {
     char*& c = as.lexer.cursor;
     char* start = c;
@@ -165,71 +120,42 @@ RegisterSet parseRegister(Assembler& as, RegisterList allowed)
     if (*c != '\0')
         ++c;
     char c2 = toUpper(*c);
-    RegisterSet r = 0;
+    Reg r = Reg::None;
     if (!isLabelChar(c2)) {
         r = registerNamed(c1);
     } else {
         ++c;
         if (!isLabelChar(*c)) {
-            r = registerNamed(c1, c2);
-        } else if (c1 == 'P' && c2 == 'C' && toUpper(*c) == 'R' && !isLabelChar(c[1])) {
+            const char name[] = {c1, c2};
+            r = registerNamed(std::string_view(name, 2));
+        } else if (!isLabelChar(c[1])) {
+            const char name[] = {c1, c2, toUpper(*c)};
+            r = registerNamed(std::string_view(name, 3));
             ++c;
-            r = reg::PCR;
         } else {
             while (isLabelChar(*c))
                 ++c;
         }
     }
-    if (as.options.cpuMode == CpuMode::Mc6809 &&
-        (r == reg::E || r == reg::F || r == reg::W || r == reg::V || r == reg::N))
+    if (as.options.cpuMode == CpuMode::Mc6809 && registerRow(r).only6309)
         reportError(as, Message::Only6309Register);
-    if (r != 0 && (allowed & allow::bitOf(r)))
+    if (allowed & bitOf(r))
         return r;
     if (allowed == allow::AccumulatorProbe) {
         c = start;
-        return 0;
+        return Reg::None;
     }
     reportError(as, Message::BadRegister);
-    return 0;
+    return Reg::None;
 }
 
-int registerCode(Assembler& as, RegisterList allowed)
+const RegisterRow* pairRegister(Assembler& as, RegisterList allowed)
 {
-    switch (parseRegister(as, allowed)) {
-    case reg::D:
-        return 0;
-    case reg::X:
-        return 1;
-    case reg::Y:
-        return 2;
-    case reg::U:
-        return 3;
-    case reg::S:
-        return 4;
-    case reg::PC:
-        return 5;
-    case reg::W:
-        return 6;
-    case reg::V:
-        return 7;
-    case reg::A:
-        return 8;
-    case reg::B:
-        return 9;
-    case reg::CC:
-        return 10;
-    case reg::DP:
-        return 11;
-    case reg::N:
-        return 12;
-    case reg::E:
-        return 14;
-    case reg::F:
-        return 15;
-    default:
-        reportError(as, Message::BadRegister);
-        return -1;
-    }
+    const RegisterRow& row = registerRow(parseRegister(as, allowed));
+    if (row.pairCode >= 0)
+        return &row;
+    reportError(as, Message::BadRegister);
+    return nullptr;
 }
 
 bool useShortForm(const Assembler& as, std::uint16_t value)
@@ -240,10 +166,10 @@ bool useShortForm(const Assembler& as, std::uint16_t value)
     return e.valueKnown && !e.forceLongForm && s16(value) >= -128 && s16(value) <= 127;
 }
 
-std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, RegisterSet r)
+std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r)
 {
     bool indirect = as.encoding.indirectOperand;
-    if (r == reg::W) {
+    if (r == Reg::W) {
         // W as the index register has one fixed postbyte per form.
         unsigned fixed = modeCode == 0x84   ? 0x8F
                          : modeCode == 0x89 ? 0xAF
@@ -252,11 +178,10 @@ std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, RegisterSet r
                                             : modeCode;
         return static_cast<std::uint8_t>(indirect ? fixed ^ 0x1F : fixed);
     }
-    unsigned bits = r == reg::Y ? 0x20 : r == reg::U ? 0x40 : r == reg::S ? 0x60 : 0x00;
-    return static_cast<std::uint8_t>(modeCode | bits | (indirect ? 0x10 : 0));
+    return static_cast<std::uint8_t>(modeCode | registerRow(r).indexBits | (indirect ? 0x10 : 0));
 }
 
-void emitIndexPostbyte(Assembler& as, unsigned modeCode, RegisterSet r)
+void emitIndexPostbyte(Assembler& as, unsigned modeCode, Reg r)
 {
     emitOperandByteNext(as, indexPostbyte(as, modeCode, r));
 }
@@ -274,15 +199,15 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
     }
     EncodingState& enc = as.encoding;
     enc.indirectOperand = acceptChar(as, '[');
-    RegisterSet accumulator = 0;
+    Reg accumulator = Reg::None;
     if ((modes & ModesIndexed) && acceptChar(as, ',')) {
         emitOpcode(as, row, ModeIndexed);
         parseNoOffsetIndexed(as);
     } else if ((modes & ModesIndexed) && mayNameAccumulator(as.lexer.cursor) &&
-               (accumulator = parseRegister(as, allow::AccumulatorProbe)) != 0) {
+               (accumulator = parseRegister(as, allow::AccumulatorProbe)) != Reg::None) {
         if (expectChar(as, ',')) {
             emitOpcode(as, row, ModeIndexed);
-            emitIndexPostbyte(as, accumulatorModeCode(accumulator), parseRegister(as, allow::IndexXYUS));
+            emitIndexPostbyte(as, registerRow(accumulator).offsetMode, parseRegister(as, allow::IndexXYUS));
         }
     } else {
         std::uint16_t v = evalExpression(as);

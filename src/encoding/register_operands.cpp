@@ -8,17 +8,17 @@ void handleRegisterPair(Assembler& as)
 {
     skipBlanks(as);
     emitOpcode(as, RowSingle, ModeImmediate);
-    int first = registerCode(as, allow::Transfer);
-    if (first < 0)
+    const RegisterRow* first = pairRegister(as, allow::Transfer);
+    if (!first)
         return;
     expectChar(as, ',');
-    int second = registerCode(as, allow::Transfer);
-    if (second < 0)
+    const RegisterRow* second = pairRegister(as, allow::Transfer);
+    if (!second)
         return;
-    // Bit 3 of the code tells the size; N fits either.
-    if (((first ^ second) & 8) && first != 12 && second != 12)
+    // The zero register fits either size.
+    if (first->width != 0 && second->width != 0 && first->width != second->width)
         reportError(as, Message::RegisterSizeMismatch);
-    emitOperandByte(as, static_cast<unsigned>(first * 16 + second));
+    emitOperandByte(as, static_cast<unsigned>(first->pairCode * 16 + second->pairCode));
 }
 
 void handleTfm(Assembler& as)
@@ -26,13 +26,13 @@ void handleTfm(Assembler& as)
     char*& c = as.lexer.cursor;
     skipBlanks(as);
     int form = -1;
-    int source = registerCode(as, allow::Block);
-    int target = -1;
-    if (source >= 0) {
+    const RegisterRow* source = pairRegister(as, allow::Block);
+    const RegisterRow* target = nullptr;
+    if (source) {
         char sourceMark = (*c == '+' || *c == '-') ? *c++ : '\0';
         expectChar(as, ',');
-        target = registerCode(as, allow::Block);
-        if (target >= 0) {
+        target = pairRegister(as, allow::Block);
+        if (target) {
             if (*c == '+') {
                 ++c;
                 form = sourceMark == '+' ? 0 : sourceMark == '\0' ? 3 : -1;
@@ -52,7 +52,7 @@ void handleTfm(Assembler& as)
         return;
     }
     emitOpcode(as, RowTransfer, form);
-    emitOperandByte(as, static_cast<unsigned>(source * 16 + target));
+    emitOperandByte(as, static_cast<unsigned>(source->pairCode * 16 + target->pairCode));
 }
 
 void handleStackOp(Assembler& as, bool onUStack, bool isPull)
@@ -61,49 +61,13 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
     unsigned mask = 0;
     skipBlanks(as);
     do {
-        RegisterSet r = parseRegister(as, allow::Stack);
-        unsigned bit = 0;
-        switch (r) {
-        case reg::CC:
-            bit = 0x01;
-            break;
-        case reg::A:
-            bit = 0x02;
-            break;
-        case reg::B:
-            bit = 0x04;
-            break;
-        case reg::D:
-            bit = 0x06;
-            break;
-        case reg::DP:
-            bit = 0x08;
-            break;
-        case reg::X:
-            bit = 0x10;
-            break;
-        case reg::Y:
-            bit = 0x20;
-            break;
-        case reg::U:
-            if (onUStack)
-                reportError(as, Message::UStackListsU);
-            bit = 0x40;
-            break;
-        case reg::S:
-            if (!onUStack)
-                reportError(as, Message::SStackListsS);
-            bit = 0x40;
-            break;
-        case reg::PC:
-            bit = 0x80;
-            break;
-        case reg::W:
-            bit = WMarker;
-            break;
-        default:
-            break;
-        }
+        Reg r = parseRegister(as, allow::Stack);
+        if (r == Reg::U && onUStack)
+            reportError(as, Message::UStackListsU);
+        if (r == Reg::S && !onUStack)
+            reportError(as, Message::SStackListsS);
+        // W has no bit of its own: PSHSW and its kin move it.
+        unsigned bit = r == Reg::W ? WMarker : registerRow(r).stackBit;
         if (bit & mask)
             reportError(as, Message::RegisterTwice);
         mask |= bit;
