@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driver/host.hpp"
+#include "driver/line_buffer.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -19,12 +20,24 @@ public:
     void close();
     bool isOpen() const { return file_ != nullptr; }
 
+    // Reads the next line, at most 999 characters up to and including the
+    // next line feed, into the line buffer.  Answers false, with an empty
+    // line, when the file has no more characters.
+    bool readLine(LineBuffer& line)
+    {
+        int n = readInto(line.readArea(), LineBuffer::MaxRead);
+        line.setLength(n < 0 ? 0 : n);
+        return n >= 0;
+    }
+
+private:
     // Reads at most maxChars characters, up to and including the next line
     // feed, into dest and ends them with a NUL.  Answers the number of
     // characters stored, or -1 when the file has no more characters.  The
-    // line is copied in whole blocks: dest must have room for maxChars +
-    // CopySlack bytes, and what lies after the NUL is undefined.
-    int readLine(char* dest, int maxChars)
+    // line is copied in whole blocks, so dest must have room for maxChars +
+    // CopySlack bytes (the line buffer's read area has), and what lies after
+    // the NUL is undefined.
+    int readInto(char* dest, int maxChars)
     {
 #if defined(__SSE2__)
         // Most lines are short and lie wholly in the buffer before its next
@@ -48,8 +61,7 @@ public:
         return readLongLine(dest, maxChars);
     }
     static constexpr int CopySlack = 16;
-
-private:
+    static_assert(CopySlack <= LineBuffer::ReadSlack, "the block copies stay in the line buffer's read area");
     static constexpr int ShortLine = 64;
     int readLongLine(char* dest, int maxChars);
     bool fill();

@@ -175,12 +175,8 @@ void defineCommandLineLabels(Assembler& as)
             as.standardError.puts(text(Message::DefineWithoutName));
             continue;
         }
-        char* line = as.listing.text();
-        std::size_t n = word.size() - 2;
-        n = n < 998 ? n : 998;
-        std::memcpy(line, word.data() + 2, n);
-        line[n] = '\0';
-        as.lexer.cursor = line;
+        as.input.line.assign(word.data() + 2, word.size() - 2);
+        as.lexer.cursor = as.input.line.text();
 
         LabelName name;
         scanLabel(as, name);

@@ -113,7 +113,7 @@ void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
     if (record.wroteBytes)
         releaseHeldZeros(as);
     bool reported = object.pastEndReportLine == as.pass.lineSequence;
-    copyLineToObject(as, as.listing.text(), as.input.lineLength);
+    copyLineToObject(as, as.input.line.text(), as.input.line.length());
     replayCopiedStatement(as, handler, record);
     // Its bytes are the text's, but their addresses are the program's.
     if (record.ranPastEnd && !reported)
@@ -221,16 +221,11 @@ void setCurrentFileName(SourceInput& in, const std::string& name)
     in.currentFileName[n] = '\0';
 }
 
-static_assert(LineTextSize - 1 + SourceFile::CopySlack <= LineTextSize + Listing::Margin,
-              "the reader's block copies stay inside the listing line");
-
 bool readSourceLine(Assembler& as)
 {
-    char* line = as.listing.text();
-    as.lexer.cursor = line;
-    int n = as.input.currentFile().readLine(line, LineTextSize - 1);
-    as.input.lineLength = n < 0 ? 0 : n;
-    return n >= 0;
+    bool read = as.input.currentFile().readLine(as.input.line);
+    as.lexer.cursor = as.input.line.text();
+    return read;
 }
 
 StatementResult processStatement(Assembler& as)
@@ -241,7 +236,7 @@ StatementResult processStatement(Assembler& as)
             return StatementEndOfFile;
     }
     beginListingLine(as);
-    char* line = as.listing.text();
+    char* line = as.input.line.text();
     if (line[0] == '*' || line[0] == '#') {
         clearListingAddress(as);
         return StatementNothing;
@@ -260,7 +255,7 @@ StatementResult processStatement(Assembler& as)
         // go ahead of it (in every pass, which all count them alike).
         releaseHeldZeros(as);
         if (as.inPass2())
-            copyLineToObject(as, line, as.input.lineLength);
+            copyLineToObject(as, line, as.input.line.length());
     }
 
     StatementResult result = parseMnemonicField(as);

@@ -2,6 +2,7 @@
 // and the totals.
 #pragma once
 
+#include "driver/line_buffer.hpp"
 #include "driver/line_reader.hpp"
 
 #include <cstddef>
@@ -21,7 +22,6 @@ constexpr int Pass2 = 2;
 enum StatementResult { StatementNothing, StatementDispatch, StatementEndOfFile };
 
 constexpr int MaxIncludeDepth = 16;
-constexpr int LineTextSize = 1000; // at most 999 characters and a NUL
 // The longest name of a source or include file; a longer one is refused.
 constexpr std::size_t MaxFileNameLength = 127;
 
@@ -43,7 +43,7 @@ struct SourceInput {
     int includeDepth = 0;
     char currentFileName[MaxFileNameLength + 1] = {};
     std::int64_t lineNumber = 0; // line last read from the current file
-    int lineLength = 0;          // characters of the current line as read
+    LineBuffer line;             // the line being assembled, and the listing line
     SourceFile& currentFile() { return files[includeDepth]; }
 };
 

@@ -10,7 +10,7 @@ void putDigits(Assembler& as, const char* digits, int width, int column)
 {
     Listing& l = as.listing;
     if (column + width <= TextColumn) {
-        std::memcpy(l.line + column, digits, static_cast<std::size_t>(width));
+        std::memcpy(as.input.line.columns() + column, digits, static_cast<std::size_t>(width));
         return;
     }
     // The code field ends where the source text begins: digits that would
@@ -38,6 +38,7 @@ void beginListingLine(Assembler& as)
     l.operandColumn = 15;
     l.dataColumn = 10;
     l.hasOverflow = false;
+    l.continuing = false;
     ++as.pass.lineSequence;
     ++as.input.lineNumber;
     l.statementAddress = as.object.locationCounter;
@@ -61,9 +62,10 @@ void writeListingPrefix(Assembler& as)
         digits[n++] = static_cast<char>('0' + shown % 10);
         shown /= 10;
     } while (shown != 0 || n < width);
+    char* columns = as.input.line.columns();
     for (int i = 0; i < n; ++i)
-        l.line[i] = digits[n - 1 - i];
-    std::memset(l.line + n, ' ', static_cast<std::size_t>(TextColumn - n));
+        columns[i] = digits[n - 1 - i];
+    std::memset(columns + n, ' ', static_cast<std::size_t>(TextColumn - n));
     listAddress(as, l.statementAddress);
 }
 
@@ -72,7 +74,13 @@ void writeListingLine(Assembler& as)
     Listing& l = as.listing;
     if (!listingActive(as))
         return;
-    l.stream->write(l.line, static_cast<std::size_t>(TextColumn + as.input.lineLength));
+    const LineBuffer& line = as.input.line;
+    if (l.continuing) {
+        l.stream->write(line.listingLine(), TextColumn);
+        l.stream->put('\n');
+    } else {
+        l.stream->write(line.listingLine(), line.listingLength());
+    }
     if (l.hasOverflow) {
         int end = TextColumn;
         while (end > 0 && l.overflow[end - 1] == ' ')
@@ -91,10 +99,8 @@ void continueListingLine(Assembler& as)
         return;
     Listing& l = as.listing;
     writeListingLine(as);
-    std::memset(l.line, ' ', TextColumn);
-    l.line[TextColumn] = '\n';
-    l.line[TextColumn + 1] = '\0';
-    as.input.lineLength = 1;
+    std::memset(as.input.line.columns(), ' ', TextColumn);
+    l.continuing = true;
     listAddress(as, as.object.locationCounter);
     l.dataColumn = 10;
 }
@@ -120,10 +126,10 @@ void listAddress(Assembler& as, unsigned a) { listWord(as, a, 5); }
 void clearListingAddress(Assembler& as)
 {
     if (listingActive(as))
-        std::memset(as.listing.line + 5, ' ', 4);
+        std::memset(as.input.line.columns() + 5, ' ', 4);
 }
 
-void setListingChar(Assembler& as, char ch, int column) { as.listing.line[column] = ch; }
+void setListingChar(Assembler& as, char ch, int column) { as.input.line.columns()[column] = ch; }
 
 void emitOperandByte(Assembler& as, unsigned b)
 {

@@ -2,7 +2,7 @@
 // source text, which the line reader reads straight into the line's text field.
 #pragma once
 
-#include "driver/passes.hpp"
+#include "driver/line_buffer.hpp"
 #include "output/stream.hpp"
 
 #include <cstdint>
@@ -11,15 +11,9 @@ namespace as6x09 {
 
 struct Assembler;
 
-constexpr int TextColumn = 24;
-
+// The listing line is the current source line's buffer (its prefix columns
+// and its text); the listing keeps its layout.
 struct Listing {
-    // The prefix columns, the text field and a margin, so that a reader may
-    // load a whole name buffer from anywhere in the text (scanLabel).
-    static constexpr int Margin = 32;
-    char line[TextColumn + LineTextSize + Margin] = {};
-    char* text() { return line + TextColumn; }
-
     int operandColumn = 15;
     int dataColumn = 10;
     std::int64_t listingLevel = 0;  // lines are written while above 0
@@ -30,6 +24,8 @@ struct Listing {
     // Code digits that would run into the source text go on an extra line.
     char overflow[TextColumn + 1] = {};
     bool hasOverflow = false;
+    // A data statement's further lines show no text, only a line end.
+    bool continuing = false;
 };
 
 void beginListingLine(Assembler& as);

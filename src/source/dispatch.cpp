@@ -81,13 +81,12 @@ StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
 // its bytes looked up among the recent fields only: a hit is a field the
 // full reading accepted as it stands (ASCII mnemonic characters, no _I
 // suffix), so it names the same row again.  Anything else is read in full.
-const MnemonicEntry* recentField(const MnemonicIndex& index, const char* start, int& length)
+const MnemonicEntry* recentField(const MnemonicIndex& index, const LineBuffer& line, const char* start, int& length)
 {
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    std::uint64_t word;
-    std::memcpy(&word, start, sizeof word);
+    std::uint64_t word = line.wordAt(start);
     // The lowest byte below '!' (a borrow only runs upward from it).
     std::uint64_t ends = (word - ones * '!') & ~word & (ones * 0x80);
     if (ends == 0)
@@ -116,7 +115,7 @@ StatementResult parseMnemonicField(Assembler& as)
         return StatementNothing;
     }
     int length = 0;
-    if (const MnemonicEntry* entry = recentField(index, c, length)) {
+    if (const MnemonicEntry* entry = recentField(index, as.input.line, c, length)) {
         c += length;
         return dispatchEntry(as, entry);
     }
@@ -133,9 +132,9 @@ StatementResult parseMnemonicField(Assembler& as)
     std::uint64_t key = 0;
     std::uint64_t spelling = 0; // the field's bytes as written, for the recent fields
     if constexpr (std::endian::native == std::endian::little) {
-        // The field is read as one word (the listing line's margin covers it)
-        // and its letters upper-cased at once; mnemonic characters are ASCII.
-        std::memcpy(&key, start, sizeof key);
+        // The field is read as one word and its letters upper-cased at once;
+        // mnemonic characters are ASCII.
+        key = as.input.line.wordAt(start);
         if (n < 8)
             spelling = key & ((std::uint64_t{1} << (8 * n)) - 1);
         key = upperCaseWord(n == 8 ? key : spelling);

@@ -2,11 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <array>
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace as6x09 {
 namespace chars {
@@ -59,27 +55,6 @@ bool equalsIgnoringCase(const char* a, const char* b)
     return *a == *b;
 }
 
-static_assert(Listing::Margin >= LabelBufferSize, "a name buffer loaded at the end of the text stays in the line");
-
-namespace {
-
-#if defined(__SSE2__)
-// Sixteen name bytes: those not kept zeroed, lower-case letters folded when asked.
-inline void putNameBlock(char* dest, const char* src, const std::uint8_t* keep, bool fold)
-{
-    __m128i x = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)));
-    if (fold) {
-        __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
-        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), x);
-}
-#endif
-
-} // namespace
-
 bool scanLabel(Assembler& as, LabelName& buffer)
 {
     char* start = as.lexer.cursor;
@@ -90,26 +65,7 @@ bool scanLabel(Assembler& as, LabelName& buffer)
         ++run;
     char* c = start + run;
     unsigned kept = run < LabelNameSize - 1 ? run : LabelNameSize - 1;
-    bool fold = as.options.foldCase;
-#if defined(__SSE2__)
-    // The name is loaded sixteen bytes at a time: the cursor points into the
-    // listing line, whose margin covers the whole buffer's length past the
-    // text.  Bytes beyond the name are masked to zero (name bytes are ASCII).
-    static constexpr auto keepBytes = [] {
-        std::array<std::uint8_t, 2 * LabelBufferSize> t{};
-        for (int i = 0; i < LabelBufferSize; ++i)
-            t[static_cast<std::size_t>(i)] = 0xFF;
-        return t;
-    }();
-    static_assert(LabelBufferSize == 24, "two overlapping blocks fill the buffer");
-    const std::uint8_t* keep = keepBytes.data() + LabelBufferSize - kept;
-    putNameBlock(buffer + 8, start + 8, keep + 8, fold);
-    putNameBlock(buffer, start, keep, fold);
-#else
-    for (unsigned n = 0; n < kept; ++n)
-        buffer[n] = fold ? toUpper(start[n]) : start[n];
-    std::memset(buffer + kept, 0, LabelBufferSize - kept);
-#endif
+    as.input.line.nameAt(start, kept, as.options.foldCase, buffer);
     bool colon = *c == ':';
     if (colon)
         ++c;
@@ -119,25 +75,11 @@ bool scanLabel(Assembler& as, LabelName& buffer)
 
 void skipBlanks(Assembler& as)
 {
-    char* c = as.lexer.cursor;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Columns are mostly aligned with spaces: they are passed eight at a
-        // time (the text ends with a NUL, and the margin covers a word
-        // loaded before it), the other blanks one at a time after them.
-        for (;;) {
-            std::uint64_t word;
-            std::memcpy(&word, c, sizeof word);
-            std::uint64_t notSpace = word ^ 0x2020202020202020u;
-            if (notSpace != 0) {
-                c += std::countr_zero(notSpace) / 8;
-                break;
-            }
-            c += 8;
-        }
-    }
+    // Spaces first, a word at a time; then the other blanks, one at a time.
+    const char* c = as.input.line.skipSpaces(as.lexer.cursor);
     while (isBlank(*c))
         ++c;
-    as.lexer.cursor = c;
+    as.lexer.cursor += c - as.lexer.cursor;
 }
 
 bool acceptChar(Assembler& as, char ch)
