@@ -175,7 +175,7 @@ void resetPassState(Assembler& as)
 {
     as.encoding.pendingImmediate = NoPendingImmediate;
     as.encoding.directPage = 0;
-    as.symbols.beginPass(as.pass.currentPass == Pass1);
+    as.symbols.beginPass();
     if (as.pass.currentPass == Pass2)
         as.symbols.awaitDefinitions();
     as.sections = Sections{};
@@ -244,12 +244,8 @@ StatementResult processStatement(Assembler& as)
     LabelName label; // scanLabel fills the whole buffer
     label[0] = '\0';
     bool colon = false;
-    if (!isBlank(line[0]) && line[0] != '\n') {
+    if (!isBlank(line[0]) && line[0] != '\n')
         colon = scanLabel(as, label);
-        // The label is defined after the mnemonic field is read; its index
-        // slot can be on its way meanwhile.
-        as.symbols.prefetch(label);
-    }
     if (as.options.objectFormat == FormatFcbText && colon) {
         // The label marks its place in the text: zeros held back before it
         // go ahead of it (in every pass, which all count them alike).

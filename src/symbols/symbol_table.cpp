@@ -6,6 +6,12 @@
 
 namespace as6x09 {
 
+namespace {
+
+bool sameName(const LabelName& a, const LabelName& b) { return std::memcmp(a, b, sizeof(LabelName)) == 0; }
+
+} // namespace
+
 std::uint32_t SymbolTable::hashName(const LabelName& name)
 {
     std::uint64_t w[3];
@@ -17,59 +23,123 @@ std::uint32_t SymbolTable::hashName(const LabelName& name)
     return static_cast<std::uint32_t>(h);
 }
 
-static bool sameName(const LabelName& a, const LabelName& b) { return std::memcmp(a, b, sizeof(LabelName)) == 0; }
-
-Symbol* SymbolTable::headOf(const LabelName& name, std::uint32_t hash) const
+Symbol* SymbolTable::lookup(const LabelName& name, std::uint32_t nameHash, std::uint32_t scope) const
 {
-    Slot& seen = recent_[hash & (RecentSize - 1)];
-    if (seen.head != 0 && seen.hash == hash) {
-        Symbol* head = record(seen.head - 1);
-        if (sameName(head->name, name))
-            return head;
-    }
-    if (!mayBePresent(hash))
-        return nullptr;
-    for (int i = 0; i < pendingCount_; ++i) {
-        if (pending_[i].hash == hash) {
-            Symbol* head = record(pending_[i].head - 1);
-            if (sameName(head->name, name)) {
-                seen = pending_[i];
-                return head;
-            }
-        }
-    }
+    std::uint32_t hash = slotHash(nameHash, scope);
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.head == 0)
+        if (slot.record == 0)
             return nullptr;
         if (slot.hash == hash) {
-            Symbol* head = record(slot.head - 1);
-            if (sameName(head->name, name)) {
-                seen = slot;
-                return head;
-            }
+            Symbol* s = &records_[slot.record - 1];
+            if (s->scope == scope && sameName(s->name, name))
+                return s;
         }
     }
 }
 
-void SymbolTable::prefetch(const LabelName& name) const
+Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
 {
-#if defined(__GNUC__)
-    // Later passes find their definitions in the first pass's order instead.
-    if (firstPass_ && !present_.empty())
-        __builtin_prefetch(&present_[presentBit(hashName(name)) / 64]);
-#else
-    (void)name;
-#endif
+    if (name[0] == '\0' || slots_.empty())
+        return nullptr;
+    std::uint32_t nameHash = hashName(name);
+    if (fileIndex != 0)
+        if (Symbol* own = lookup(name, nameHash, fileIndex))
+            return own;
+    return lookup(name, nameHash, 0);
 }
 
-void SymbolTable::beginPass(bool first)
+void SymbolTable::place(std::vector<Slot>& slots, Slot slot)
 {
-    firstPass_ = first;
-    nextDefinition_ = 0;
-    if (first)
-        definitions_.clear();
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].record != 0)
+        i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+void SymbolTable::insert(const Symbol* s)
+{
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0});
+        for (const Slot& slot : slots_)
+            if (slot.record != 0)
+                place(larger, slot);
+        slots_.swap(larger);
+    }
+    place(slots_, Slot{slotHash(hashName(s->name), s->scope), s->number + 1});
+    ++used_;
+}
+
+void SymbolTable::erase(const Symbol* s)
+{
+    // Linear probing without tombstones: the slots after the freed one that
+    // could not take their own place are moved back into the gap.
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = slotHash(hashName(s->name), s->scope) & mask;
+    while (slots_[i].record != s->number + 1)
+        i = (i + 1) & mask;
+    for (std::size_t next = (i + 1) & mask; slots_[next].record != 0; next = (next + 1) & mask) {
+        std::size_t home = slots_[next].hash & mask;
+        // The entry at next may fill the gap at i when its home is not in (i, next].
+        if (((next - home) & mask) >= ((next - i) & mask)) {
+            slots_[i] = slots_[next];
+            i = next;
+        }
+    }
+    slots_[i] = Slot{0, 0};
+    --used_;
+}
+
+Symbol* SymbolTable::add(const LabelName& name, std::uint32_t scope, std::uint32_t fileIndex)
+{
+    Symbol& s = records_.push_back(Symbol{});
+    s.number = static_cast<std::uint32_t>(records_.size() - 1);
+    s.scope = scope;
+    s.made = fileIndex;
+    std::memcpy(s.name, name, sizeof(LabelName));
+    insert(&s);
+    return &s;
+}
+
+void SymbolTable::makePrivate(Symbol* s, std::uint32_t scope)
+{
+    erase(s);
+    s->scope = scope;
+    insert(s);
+}
+
+std::vector<const Symbol*> SymbolTable::inPrintOrder() const
+{
+    std::vector<const Symbol*> order;
+    order.reserve(records_.size());
+    records_.forEach([&order](const Symbol& s) { order.push_back(&s); });
+    auto place = [](const Symbol* s) { return s->scope != 0 ? s->scope : s->made; };
+    std::sort(order.begin(), order.end(), [&place](const Symbol* a, const Symbol* b) {
+        int byName = std::strcmp(a->name, b->name);
+        if (byName != 0)
+            return byName < 0;
+        if (place(a) != place(b))
+            return place(a) < place(b);
+        return a->number < b->number;
+    });
+    return order;
+}
+
+bool SymbolTable::storeValues(std::vector<std::uint16_t>& values) const
+{
+    bool differs = values.size() != records_.size();
+    values.resize(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        differs |= values[i] != records_[i].value;
+        values[i] = records_[i].value;
+    }
+    return differs;
+}
+
+void SymbolTable::beginPass()
+{
     watchedLabel = nullptr;
     // SET may have changed a -d label in the pass before.
     for (const CommandLineValue& d : commandLine_)
@@ -112,213 +182,6 @@ std::vector<Symbol*> SymbolTable::awaitedRecords() const
     return awaited;
 }
 
-void SymbolTable::noteDefinition(Symbol* s, std::uint32_t hash)
-{
-    if (!firstPass_ || s->order != 0)
-        return;
-    // Only a record heading its name can be expected or go into the recent heads.
-    definitions_.push_back(Slot{hash, (s->treeFlags & Head) ? s->number + 1 : 0});
-    s->order = static_cast<std::uint32_t>(definitions_.size());
-}
-
-Symbol* SymbolTable::expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const
-{
-    if (firstPass_ || nextDefinition_ >= definitions_.size() || definitions_[nextDefinition_].head == 0)
-        return nullptr;
-    Symbol* r = record(definitions_[nextDefinition_].head - 1);
-    // The walk of findSlot stops at the head of the name when its scope fits.
-    if (sameName(r->name, name) && (r->scope == 0 || r->scope == fileIndex))
-        return r;
-    return nullptr;
-}
-
-void SymbolTable::definitionMet(const Symbol* s)
-{
-    // A definition the first pass did not make, or one made again (SET),
-    // leaves the walk where it is.
-    if (firstPass_ || s->order <= nextDefinition_)
-        return;
-    nextDefinition_ = s->order;
-    std::size_t ahead = nextDefinition_ + LookAhead;
-    if (ahead < definitions_.size() && definitions_[ahead].head != 0)
-        recent_[definitions_[ahead].hash & (RecentSize - 1)] = definitions_[ahead];
-#if defined(__GNUC__)
-    if (ahead + LookAhead < definitions_.size() && definitions_[ahead + LookAhead].head != 0)
-        __builtin_prefetch(record(definitions_[ahead + LookAhead].head - 1));
-#endif
-}
-
-void SymbolTable::placeInIndex(std::vector<Slot>& slots, const Slot& slot)
-{
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = slot.hash & mask;
-    while (slots[i].head != 0)
-        i = (i + 1) & mask;
-    slots[i] = slot;
-}
-
-void SymbolTable::markPresent(std::uint32_t hash)
-{
-    std::size_t bit = presentBit(hash);
-    present_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-}
-
-void SymbolTable::flushPending()
-{
-    for (int i = 0; i < pendingCount_; ++i)
-        placeInIndex(slots_, pending_[i]);
-    pendingCount_ = 0;
-}
-
-void SymbolTable::grow()
-{
-    flushPending();
-    // Four times larger: each growth places every name again at random, in
-    // memory fresh to the process, and fewer growths cost less than the
-    // index's emptier slots.
-    std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 4, Slot{0, 0});
-    present_.assign(larger.size() * 8 / 64, 0);
-    for (const Slot& slot : slots_) {
-        if (slot.head == 0)
-            continue;
-        placeInIndex(larger, slot);
-        markPresent(slot.hash);
-    }
-    slots_.swap(larger);
-}
-
-Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
-{
-    if (name[0] == '\0')
-        return nullptr;
-    Symbol* r = headOf(name, hashName(name));
-    if (r && (r->treeFlags & Indexed)) {
-        const ScopeIndex& index = scopeIndexes_.at(r);
-        auto it = index.find(fileIndex);
-        return it != index.end() ? it->second : nullptr;
-    }
-    while (r) {
-        if (r->scope == 0 || r->scope == fileIndex)
-            return r;
-        r = r->scope < fileIndex ? r->greater : r->less;
-    }
-    return nullptr;
-}
-
-Symbol** SymbolTable::findSlot(const LabelName& name, std::uint32_t hash, std::uint32_t fileIndex, Symbol** found,
-                               Symbol** head)
-{
-    *found = nullptr;
-    Symbol* r = headOf(name, hash);
-    *head = r;
-    if (!r)
-        return nullptr; // a new name
-    if (r->treeFlags & Indexed) {
-        // The new record's parent in a search tree is its predecessor when
-        // that has no greater subtree, else its successor.
-        ScopeIndex& index = scopeIndexes_.at(r);
-        auto next = index.lower_bound(fileIndex);
-        if (next != index.end() && next->first == fileIndex) {
-            *found = next->second;
-            return nullptr;
-        }
-        if (next != index.begin() && !std::prev(next)->second->greater)
-            return &std::prev(next)->second->greater;
-        return &next->second->less;
-    }
-    for (int steps = 0;; ++steps) {
-        if (r->scope == 0 || r->scope == fileIndex) {
-            *found = r;
-            return nullptr;
-        }
-        Symbol** link = r->scope < fileIndex ? &r->greater : &r->less;
-        if (!*link) {
-            if (steps >= LongTree && !((*head)->treeFlags & HoldsGlobal))
-                indexTree(*head);
-            return link;
-        }
-        r = *link;
-    }
-}
-
-void SymbolTable::indexTree(Symbol* head)
-{
-    ScopeIndex& index = scopeIndexes_[head];
-    std::vector<Symbol*> pending{head};
-    while (!pending.empty()) {
-        Symbol* node = pending.back();
-        pending.pop_back();
-        index.emplace(node->scope, node);
-        if (node->less)
-            pending.push_back(node->less);
-        if (node->greater)
-            pending.push_back(node->greater);
-    }
-    head->treeFlags |= Indexed;
-}
-
-void SymbolTable::attach(Symbol* head, Symbol** link, Symbol* s)
-{
-    *link = s;
-    if (s->scope == 0) {
-        head->treeFlags = HoldsGlobal | Head;
-        scopeIndexes_.erase(head);
-    } else if (head->treeFlags & Indexed) {
-        scopeIndexes_.at(head).emplace(s->scope, s);
-    }
-}
-
-void SymbolTable::insertName(Symbol* s, std::uint32_t hash)
-{
-    if ((nameCount_ + 1) * 4 > slots_.size() * 3)
-        grow();
-    if (pendingCount_ == PendingSize)
-        flushPending();
-    Slot slot{hash, s->number + 1};
-    pending_[pendingCount_++] = slot;
-    markPresent(hash);
-#if defined(__GNUC__)
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)], 1);
-#endif
-    // A new name is as a rule looked up again soon: defined after a forward
-    // reference, referred to after its definition.
-    recent_[hash & (RecentSize - 1)] = slot;
-    s->treeFlags = s->scope == 0 ? HoldsGlobal | Head : Head;
-    ++nameCount_;
-}
-
-bool SymbolTable::storeValues(std::vector<std::uint16_t>& values) const
-{
-    bool differs = values.size() != records_.size();
-    values.resize(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        differs |= values[i] != records_[i].value;
-        values[i] = records_[i].value;
-    }
-    return differs;
-}
-
-Symbol* SymbolTable::newSymbol()
-{
-    Symbol& s = records_.push_back(Symbol{});
-    s.number = static_cast<std::uint32_t>(records_.size() - 1);
-    return &s;
-}
-
-std::vector<Symbol*> SymbolTable::sortedHeads() const
-{
-    std::vector<Symbol*> names;
-    names.reserve(nameCount_);
-    for (const Slot& slot : slots_)
-        if (slot.head != 0)
-            names.push_back(record(slot.head - 1));
-    for (int i = 0; i < pendingCount_; ++i)
-        names.push_back(record(pending_[i].head - 1));
-    std::sort(names.begin(), names.end(),
-              [](const Symbol* a, const Symbol* b) { return std::strcmp(a->name, b->name) < 0; });
-    return names;
-}
-
 void initSymbolTable(Assembler& as) { as.symbols.lastLabel = nullptr; }
 
 namespace {
@@ -355,17 +218,7 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
     }
     std::int64_t line = as.pass.lineSequence;
     std::uint32_t fileIndex = as.pass.fileIndex;
-    Symbol* head = nullptr;
-    Symbol** link = nullptr;
-    // The first pass always looks the record up, and only the first pass
-    // notes definitions: the hash is computed whenever it is used.
-    std::uint32_t hash = 0;
-    Symbol* r = table.expectedDefinition(name, fileIndex);
-    if (!r) {
-        hash = SymbolTable::hashName(name);
-        link = table.findSlot(name, hash, fileIndex, &r, &head);
-    }
-    if (r) {
+    if (Symbol* r = table.find(name, fileIndex)) {
         if (r->line != line && (kind == KindFixed || r->kind == KindFixed)) {
             // Only pass 1 makes placeholders: one met here in pass 2 is a
             // label that no pass before defined.
@@ -377,34 +230,22 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
             notePassOfDefinition(as, r);
         if (!keepValue || r->kind == KindUndefined)
             r->value = as.listing.statementAddress;
-        table.definitionMet(r);
         if (r->kind != KindUndefined)
             return;
         r->kind = kind;
         r->line = line;
-        r->scope = global ? 0 : fileIndex;
-        if (kind != KindUndefined)
-            table.noteDefinition(r, hash);
+        if (!global)
+            table.makePrivate(r, fileIndex);
         return;
     }
-    Symbol* s = table.newSymbol();
+    Symbol* s = table.add(name, global ? 0 : fileIndex, fileIndex);
     ++table.labelCount;
     table.lastLabel = s;
     s->value = as.listing.statementAddress;
-    s->scope = global ? 0 : fileIndex;
     s->kind = kind;
     s->line = kind != KindUndefined ? line : PlaceholderLine;
-    std::memcpy(s->name, name, sizeof(LabelName));
-    if (link) {
-        table.attach(head, link, s);
-    } else {
-        table.insertName(s, hash);
-    }
-    if (kind != KindUndefined) {
-        table.noteDefinition(s, hash);
-        if (as.conditionals.ifp1Open != 0) [[unlikely]]
-            s->passFlags |= DefinedInIfp1;
-    }
+    if (kind != KindUndefined && as.conditionals.ifp1Open != 0) [[unlikely]]
+        s->passFlags |= DefinedInIfp1;
 }
 
 } // namespace
@@ -474,13 +315,13 @@ void printSymbolTable(Assembler& as)
     if (as.listing.listingLevel > 0)
         out.put('\n');
     unsigned written = 0;
-    as.symbols.forEachInOrder([&](const Symbol& s) {
-        if (s.line == 0)
-            return;
-        out.printf("%15s %4lld %04x", s.name, static_cast<long long>(s.line), s.value);
+    for (const Symbol* s : as.symbols.inPrintOrder()) {
+        if (s->line == 0)
+            continue;
+        out.printf("%15s %4lld %04x", s->name, static_cast<long long>(s->line), s->value);
         ++written;
         out.put(written % 3 == 0 ? '\n' : ' ');
-    });
+    }
     if (written % 3 != 0)
         out.put('\n');
 }

@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace as6x09 {
@@ -74,23 +72,19 @@ private:
 
 struct Symbol {
     std::int64_t line;   // lineSequence of the first definition; 32767 for a placeholder
-    Symbol* greater;     // records of the same name that sort after this one
-    Symbol* less;        // ... and before it (by scope)
     std::uint32_t scope; // 0 global, else the fileIndex of the file it is private to
+    std::uint32_t made;  // the fileIndex of the file that made the record (print order)
     std::uint16_t value;
     SymbolKind kind;
-    std::uint8_t treeFlags : 3; // in the record heading a name: what its tree holds (SymbolTable)
-    std::uint8_t passFlags : 5; // SymbolPassFlag bits
-    LabelName name;             // zero-padded
-    std::uint32_t order;        // 1 + its place among the first pass's definitions; 0 before
-    std::uint32_t number;       // its own record number (SymbolTable)
+    std::uint8_t passFlags; // SymbolPassFlag bits
+    LabelName name;         // zero-padded
+    std::uint32_t number;   // its own record number (SymbolTable)
 };
-static_assert(sizeof(Symbol) <= 64, "a record fits in one cache line");
 
-// Labels are ordered by name bytes and, among equal names, by scope.  The
-// records of one name form a small search tree of their own, reached through a
-// hash of the name, so that neither defining nor finding a label depends on
-// how many other names there are or on the order they came in.
+// The labels, found by name and scope in one hash table.  A label private
+// to a file (no colon) is seen from that file and the files it includes;
+// the name's global record (a label with a colon, a -d label, a placeholder)
+// from every file that has no private one of that name.
 class SymbolTable {
 public:
     Symbol* lastLabel = nullptr;
@@ -105,33 +99,12 @@ public:
 
     // The record visible from file F, of any kind; nullptr when none.
     Symbol* find(const LabelName& name, std::uint32_t fileIndex) const;
-    // The hash the index files a name by; findSlot, insertName and
-    // noteDefinition take it from their caller, which computes it once.
-    static std::uint32_t hashName(const LabelName& name);
+    // A new record of the name with the scope, made while file F is read.
+    Symbol* add(const LabelName& name, std::uint32_t scope, std::uint32_t fileIndex);
+    // A placeholder that a definition makes private to its file.
+    void makePrivate(Symbol* s, std::uint32_t scope);
 
-    // Walks as find does; answers the record found, or the link where a new
-    // record of this name would hang (and sets *found to nullptr); *head is
-    // the record heading the name, nullptr for a new name.
-    Symbol** findSlot(const LabelName& name, std::uint32_t hash, std::uint32_t fileIndex, Symbol** found,
-                      Symbol** head);
-    Symbol* newSymbol();
-    // Hangs the first record of a new name into the hash.
-    void insertName(Symbol* s, std::uint32_t hash);
-    // Hangs a further record of a name on the link findSlot answered.
-    void attach(Symbol* head, Symbol** link, Symbol* s);
-    // Starts loading what the lookup of a name about to be looked up reads first.
-    void prefetch(const LabelName& name) const;
-
-    // The first pass notes the order in which records are first defined; each
-    // later pass meets the same definitions in the same order as a rule.
-    void beginPass(bool first);
-    void noteDefinition(Symbol* s, std::uint32_t hash);
-    // In a later pass: the record the first pass defined next, when it is the
-    // one findSlot would answer for this name and file; else nullptr.
-    Symbol* expectedDefinition(const LabelName& name, std::uint32_t fileIndex) const;
-    // In a later pass: a definition of s has been met.
-    void definitionMet(const Symbol* s);
-
+    void beginPass();
     // A label given with -d, whose value every pass starts from.
     void noteCommandLineLabel(Symbol* s);
     bool fromCommandLine(const Symbol* s) const;
@@ -140,72 +113,35 @@ public:
     // The records still awaited, in the order they were made.
     std::vector<Symbol*> awaitedRecords() const;
 
-    // Every record in print order: ascending name bytes, then the tree of each name.
-    template <class Visit> void forEachInOrder(Visit&& visit) const;
+    // Every record in print order: ascending name bytes, then within a name
+    // private records by their file and global ones by the file that made them.
+    std::vector<const Symbol*> inPrintOrder() const;
 
     // Stores every record's value in values, by record number; answers
     // whether any differs from what values held (a new record does).
     bool storeValues(std::vector<std::uint16_t>& values) const;
 
 private:
-    // One slot of the name index: the name's hash beside the record that
-    // heads its tree, so a probe reads a record only when the hash matches.
+    // One slot of the index: the hash of a record's name and scope, and the
+    // record, so that a probe reads a record only when the hash matches.
     struct Slot {
         std::uint32_t hash;
-        std::uint32_t head; // 1 + the number of the record heading the name; 0 for a free slot
+        std::uint32_t record; // 1 + the record's number; 0 for a free slot
     };
-
-    // A name's tree that has only ever held private records is an ordinary
-    // search tree by scope.  When such a tree grows long (one name private to
-    // many files), an ordered index of it answers lookups and places new
-    // records exactly where the walk would, without walking it.  A global
-    // record (scope 0, which matches every file) ends this for its name.
-    enum : std::uint8_t { HoldsGlobal = 1, Indexed = 2, Head = 4 };
-    static constexpr int LongTree = 32;
-    using ScopeIndex = std::map<std::uint32_t, Symbol*>;
-
-    void indexTree(Symbol* head);
-    Symbol* headOf(const LabelName& name, std::uint32_t hash) const;
-    Symbol* record(std::uint32_t number) const { return &records_[number]; }
-    void grow();
-    std::vector<Symbol*> sortedHeads() const;
-    template <class Visit> static void visitTree(const Symbol* node, Visit& visit);
+    static std::uint32_t hashName(const LabelName& name);
+    // A name's hash mixed with a scope: the name's is well mixed in every bit.
+    static std::uint32_t slotHash(std::uint32_t nameHash, std::uint32_t scope)
+    {
+        return nameHash ^ scope * 0x9E3779B1u;
+    }
+    Symbol* lookup(const LabelName& name, std::uint32_t nameHash, std::uint32_t scope) const;
+    void place(std::vector<Slot>& slots, Slot slot);
+    void insert(const Symbol* s);
+    void erase(const Symbol* s);
 
     BlockArray<Symbol, 8> records_; // record n is the one whose number is n
-    std::vector<Slot> slots_;       // open addressing, linear probing, at most 3/4 full
-    std::uint32_t nameCount_ = 0;   // names in slots_ and pending_
-    // One bit per value of the hash's low bits, set for every name there is:
-    // a clear bit says a name is new without reading the index, which is far
-    // larger than the cache.  Eight bits a slot.
-    std::vector<std::uint64_t> present_;
-    std::size_t presentBit(std::uint32_t hash) const { return hash & (present_.size() * 64 - 1); }
-    bool mayBePresent(std::uint32_t hash) const
-    {
-        std::size_t bit = presentBit(hash);
-        return !present_.empty() && (present_[bit / 64] >> (bit % 64) & 1) != 0;
-    }
-    void markPresent(std::uint32_t hash);
-    // New names wait here a little before going into slots_, so that the
-    // slot each will take has been loaded meanwhile.  headOf looks here too.
-    static constexpr int PendingSize = 16;
-    Slot pending_[PendingSize] = {};
-    int pendingCount_ = 0;
-    void placeInIndex(std::vector<Slot>& slots, const Slot& slot);
-    void flushPending();
-    std::unordered_map<const Symbol*, ScopeIndex> scopeIndexes_; // by the record heading the name
-    // The heads found last, by hash: small enough to stay in cache, and never
-    // stale, since the head of a name never changes.
-    static constexpr std::size_t RecentSize = 4096;
-    mutable std::vector<Slot> recent_ = std::vector<Slot>(RecentSize, Slot{0, 0});
-
-    // The records in the order the first pass defined them.  A later pass
-    // walks it along: the names defined a little further on go into the
-    // recent heads ahead of time, for the forward references to them.
-    static constexpr std::size_t LookAhead = 24;
-    // the hash and 1 + the number of a heading record, else 0
-    BlockArray<Slot, 12> definitions_;
-    std::size_t nextDefinition_ = 0;
-    bool firstPass_ = false; // labels of the command line come before it
+    std::vector<Slot> slots_;       // open addressing, linear probing, at most half full
+    std::size_t used_ = 0;
 
     struct CommandLineValue {
         Symbol* symbol;
@@ -213,23 +149,6 @@ private:
     };
     std::vector<CommandLineValue> commandLine_; // in the order of the -d options
 };
-
-template <class Visit> void SymbolTable::visitTree(const Symbol* node, Visit& visit)
-{
-    // The trees of one name are as deep as that name has file scopes; the
-    // recursion stays shallow.
-    while (node) {
-        visitTree(node->less, visit);
-        visit(*node);
-        node = node->greater;
-    }
-}
-
-template <class Visit> void SymbolTable::forEachInOrder(Visit&& visit) const
-{
-    for (const Symbol* head : sortedHeads())
-        visitTree(head, visit);
-}
 
 void initSymbolTable(Assembler& as);
 // Names are buffers as scanLabel fills them.
