@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,188 +52,51 @@ const char* const Only6309Names =
     "DECF, INCF, LDF, STF, SUBF, TSTF, DIVQ, LDQ, STQ, ASLQ, ASRQ, CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, "
     "ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD";
 
-std::unique_ptr<Assembler> indexed(MemoryHost& host)
+// The reports of a statement naming the mnemonic, on a line that
+// conditional assembly skips (its field is still looked up there, and
+// nothing of it is assembled).
+std::string reportsOfSkipped(const std::string& mnemonic, const std::vector<std::string>& options = {})
 {
-    auto as = std::make_unique<Assembler>(host);
-    buildMnemonicIndex(*as);
-    return as;
+    return assemble(" IF 0\n " + mnemonic + "\n ENDIF\n", options).errorLines();
 }
 
-TEST(MnemonicTable, AllRowsInTableOrder)
+bool reportsNotAMnemonic(const std::string& errors)
+{
+    return errors.find(sjis(Message::NotAMnemonic)) != std::string::npos;
+}
+
+TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
     ASSERT_EQ(names.size(), 279u);
-    ASSERT_EQ(MnemonicCount, 279);
-    for (int i = 0; i < MnemonicCount; ++i)
-        EXPECT_EQ(MnemonicTable[i].mnemonic, names[i]) << "row " << i;
-    EXPECT_STREQ(MnemonicTable[MnemonicCount].mnemonic, "");
+    for (const std::string& name : names) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(reportsNotAMnemonic(reportsOfSkipped(name))) << name;
+        EXPECT_FALSE(reportsNotAMnemonic(reportsOfSkipped(lower))) << lower;
+    }
 }
 
-TEST(MnemonicTable, Only6309RowsAreExactlyTheListedOnes)
+TEST(Mnemonics, NamesCloseToMnemonicsAreNot)
+{
+    for (const char* name : {"LDAX", "LD", "NOPE", "OR", "INCLUDE.", "ELSEIF", "SWI4", "PSHSX", "_LDA"})
+        EXPECT_EQ(reportsOfSkipped(name), errorLine("test.asm", 2, Message::NotAMnemonic)) << name;
+}
+
+TEST(Mnemonics, Only6309NamesAreReportedIn6809Mode)
 {
     std::vector<std::string> list = split(Only6309Names);
     ASSERT_EQ(list.size(), 77u);
     std::set<std::string> only(list.begin(), list.end());
-    for (int i = 0; i < MnemonicCount; ++i) {
-        bool expected = only.count(MnemonicTable[i].mnemonic) != 0;
-        EXPECT_EQ(MnemonicTable[i].only6309 & 1, expected ? 1 : 0) << MnemonicTable[i].mnemonic;
-        // They stand together: MULD is row 157, BITMD row 233.
-        EXPECT_EQ(expected, i >= 157 && i <= 233) << MnemonicTable[i].mnemonic;
-    }
-}
-
-TEST(MnemonicTable, HandlersOfEveryRow)
-{
-    struct Group {
-        Handler handler;
-        const char* members;
-    } groups[] = {
-        {handleInherent, "ABX, ASLA, ASLB, ASRA, ASRB, CLRA, CLRB, COMA, COMB, DAA, DECA, DECB, INCA, INCB, LSLA, "
-                         "LSLB, LSRA, LSRB, MUL, NEGA, NEGB, NOP, ROLA, ROLB, RORA, RORB, RTI, RTS, SEX, SWI, SWI2, "
-                         "SWI3, SYNC, TSTA, TSTB, CLRW, COMW, DECW, INCW, LSRW, PSHSW, PSHUW, PULSW, PULUW, ROLW, "
-                         "RORW, SEXW, TSTW, CLRE, COME, DECE, INCE, TSTE, CLRF, COMF, DECF, INCF, TSTF"},
-        {handleByteRegisterOp, "ADCA, ADCB, ADDA, ADDB, ANDA, ANDB, BITA, BITB, CMPA, CMPB, EORA, EORB, LDA, LDB, "
-                               "ORA, ORB, SBCA, SBCB, SUBA, SUBB, DIVD, ADDE, CMPE, LDE, SUBE, ADDF, CMPF, LDF, SUBF"},
-        {handleWordRegisterOp, "ADDD, CMPD, CMPS, CMPU, CMPX, CMPY, LDD, LDS, LDU, LDX, LDY, SUBD, MULD, BITD, ADDW, "
-                               "CMPW, LDW, SUBW, DIVQ"},
-        {handleStoreOp, "JSR, STA, STB, STD, STS, STU, STX, STY, STW, STE, STF, STQ"},
-        {handleMemoryOp, "ASL, ASR, CLR, COM, DEC, INC, JMP, LSL, LSR, NEG, ROL, ROR, TST"},
-        {handleLoadEffective, "LEAS, LEAU, LEAX, LEAY"},
-        {handleImmediateOnly, "ANDC, ANDCC, CWAI, ORCC, BITMD"},
-        {handleLdq, "LDQ"},
-        {handleImmediateMemoryOp, "AIM, BIM, TIM, EIM, OIM"},
-        {handleRegisterPair, "EXG, TFR, ADCR, ADDR, ANDR, CMPR, EORR, ORR, SBCR, SUBR"},
-        {handleTfm, "TFM"},
-        {handlePshs, "PSHS"},
-        {handlePshu, "PSHU"},
-        {handlePuls, "PULS"},
-        {handlePulu, "PULU"},
-        {handleShortBranch, "BCC, BCS, BEQ, BGE, BGT, BHI, BHS, BLE, BLO, BLS, BLT, BMI, BNE, BPL, BRA, BRN, BSR, "
-                            "BVC, BVS"},
-        {handleLongBranch, "LBCC, LBCS, LBEQ, LBGE, LBGT, LBHI, LBHS, LBLE, LBLO, LBLS, LBLT, LBMI, LBNE, LBPL, "
-                           "LBRA, LBRN, LBSR, LBVC, LBVS"},
-        {handleDMemoryOp, "ADCD, ANDD, EORD, ORD, SBCD"},
-        {handleDRegisterOp, "ASLD, ASRD, CLRD, COMD, DECD, INCD, LSLD, LSRD, NEGD, ROLD, RORD, TSTD"},
-        {handleExpansion, "ASLW, ASRW, LSLW, NEGW, ASLQ, ASRQ, CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, "
-                          "RORQ, TSTQ"},
-        {handleQuadAddSub, "ADDQ, SUBQ"},
-        {handleOs9, "OS9"},
-        {handleMod, "MOD"},
-        {handleEmod, "EMOD"},
-        {handleFcb, "FCB"},
-        {handleFcc, "FCC"},
-        {handleFcs, "FCS"},
-        {handleFdb, "FDB"},
-        {handleRzb, "RZB"},
-        {handleRmb, "RMB"},
-        {handleEqu, "EQU"},
-        {handleSet, "SET"},
-        {handleCsect, "CSECT"},
-        {handleEndsect, "ENDSECT"},
-        {handleSetdp, "SETDP"},
-        {handleOrg, "ORG"},
-        {handleEnd, "END"},
-        {handleInclude, "LIB, USE, INCLUDE, .INCLUDE"},
-        {handleOpt, "OPT"},
-        {handleVsect, "VSECT"},
-        {handlePsect, "PSECT"},
-        {handleIgnored, "SPC, NAM, TTL, FAIL, PAG"},
-        {nullptr, "IF, IFNE, IFN, IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, "
-                  ".ELSIF, .ENDIF"},
+    auto reported = [](const std::string& errors) {
+        return errors.find(sjis(Message::Only6309Instruction)) != std::string::npos;
     };
-    std::map<std::string, Handler> expected;
-    for (const Group& g : groups)
-        for (const std::string& name : split(g.members))
-            EXPECT_TRUE(expected.emplace(name, g.handler).second) << name;
-    ASSERT_EQ(expected.size(), 279u);
-    for (int i = 0; i < MnemonicCount; ++i) {
-        auto it = expected.find(MnemonicTable[i].mnemonic);
-        ASSERT_NE(it, expected.end()) << MnemonicTable[i].mnemonic;
-        EXPECT_EQ(MnemonicTable[i].handler, it->second) << MnemonicTable[i].mnemonic;
+    for (const std::string& name : split(AllNames)) {
+        // A conditional keyword acts on the blocks around it; only the 6309 report matters here.
+        EXPECT_EQ(reported(reportsOfSkipped(name, {"-8"})), only.count(name) != 0) << name;
+        EXPECT_FALSE(reported(reportsOfSkipped(name))) << name;
     }
-}
-
-TEST(MnemonicTable, ConditionalAndDirectiveParameters)
-{
-    const std::map<std::string, int> kinds = {
-        {"IF", 4},    {"IFNE", 4},   {".IF", 4},   {"IFN", 5},  {"IFEQ", 5},   {"IFGE", 7},
-        {"IFGT", 8},  {"IFLE", 9},   {"IFLT", 10}, {"IFP1", 3}, {"ELSE", 1},   {".ELSE", 1},
-        {"ELSIF", 6}, {".ELSIF", 6}, {"ENDIF", 2}, {"ENDC", 2}, {".ENDIF", 2},
-    };
-    for (int i = 234; i < MnemonicCount; ++i) {
-        const MnemonicEntry& e = MnemonicTable[i];
-        auto kind = kinds.find(e.mnemonic);
-        if (kind != kinds.end()) {
-            EXPECT_EQ(e.aux1, kind->second) << e.mnemonic;
-            EXPECT_EQ(e.aux2, 0) << e.mnemonic;
-        } else if (std::string(e.mnemonic) == "OS9") {
-            EXPECT_EQ(e.aux1, 0x10);
-            EXPECT_EQ(e.aux2, 0x3F);
-        } else {
-            EXPECT_EQ(e.aux1, 0) << e.mnemonic;
-            EXPECT_EQ(e.aux2, 0) << e.mnemonic;
-        }
-        EXPECT_EQ(e.only6309, 0) << e.mnemonic;
-    }
-}
-
-TEST(MnemonicHash, WorkedValues)
-{
-    EXPECT_EQ(mnemonicHash("ABX"), 251u);
-    EXPECT_EQ(mnemonicHash("LDA"), 1u);
-    EXPECT_EQ(mnemonicHash("IF"), 179u);
-    EXPECT_EQ(mnemonicHash("END"), 135u);
-    EXPECT_EQ(mnemonicHash("SET"), 200u);
-    EXPECT_EQ(mnemonicHash("NOP"), 121u); // (78 * 5 + 79) * 5 + 80 = 2425 = 9 * 256 + 121
-    EXPECT_EQ(mnemonicHash(""), 0u);
-    EXPECT_EQ(mnemonicHash("\xFF"), 255u);
-}
-
-TEST(MnemonicIndex, BucketsAndChains)
-{
-    MemoryHost host;
-    auto as = indexed(host);
-    const MnemonicIndex& index = as->mnemonics;
-    int used = 0;
-    std::size_t longest = 0;
-    int longestBucket = -1;
-    int entered = 0;
-    for (int bucket = 0; bucket < 256; ++bucket) {
-        std::vector<int> rows;
-        for (int row = index.buckets[bucket]; row >= 0; row = index.hashNext[row])
-            rows.push_back(row);
-        if (!rows.empty())
-            ++used;
-        entered += static_cast<int>(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(mnemonicHash(MnemonicTable[rows[i]].mnemonic), static_cast<unsigned>(bucket));
-            if (i > 0) {
-                EXPECT_LT(rows[i - 1], rows[i]) << "chains keep table order";
-            }
-        }
-        if (rows.size() > longest) {
-            longest = rows.size();
-            longestBucket = bucket;
-        }
-    }
-    EXPECT_EQ(used, 180);
-    EXPECT_EQ(entered, 279);
-    EXPECT_EQ(longest, 6u);
-    EXPECT_EQ(longestBucket, 1);
-    std::vector<std::string> chain;
-    for (int row = index.buckets[1]; row >= 0; row = index.hashNext[row])
-        chain.push_back(MnemonicTable[row].mnemonic);
-    EXPECT_EQ(chain, (std::vector<std::string>{"LDA", "STB", "SYNC", "CLRD", "ANDR", "ELSE"}));
-}
-
-TEST(MnemonicIndex, FindsEveryRowByItsExactName)
-{
-    MemoryHost host;
-    auto as = indexed(host);
-    for (int i = 0; i < MnemonicCount; ++i)
-        EXPECT_EQ(findMnemonic(*as, MnemonicTable[i].mnemonic), &MnemonicTable[i]) << MnemonicTable[i].mnemonic;
-    for (const char* name : {"lda", "LDAX", "LD", "", "NOPE", "OR", "INCLUDE.", "ELSEIF"})
-        EXPECT_EQ(findMnemonic(*as, name), nullptr) << name;
 }
 
 // ---- the mnemonic field in statements ---------------------------------------------

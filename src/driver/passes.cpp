@@ -22,15 +22,14 @@ void openSourceFile(Assembler& as, const std::string& name)
 // Inside CSECT only RMB and ENDSECT, inside VSECT also the data directives.
 void checkSection(Assembler& as)
 {
-    const char* name = as.mnemonics.currentEntry->mnemonic;
-    auto is = [name](const char* m) { return std::strcmp(name, m) == 0; };
+    std::uint8_t flags = as.mnemonics.currentEntry->flags;
     switch (as.sections.sectionState) {
     case SectionCsect:
-        if (!is("RMB") && !is("ENDSECT"))
+        if (!(flags & AllowedInCsect))
             reportError(as, Message::CsectOnlyRmb);
         break;
     case SectionVsect:
-        if (!is("RMB") && !is("ENDSECT") && !is("FDB") && !is("FCB") && !is("FCC") && !is("FCS") && !is("RZB"))
+        if (!(flags & AllowedInVsect))
             reportError(as, Message::VsectBadInstruction);
         break;
     default:

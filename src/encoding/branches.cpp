@@ -13,7 +13,7 @@ inline bool fitsShort(std::int16_t offset) { return offset >= -128 && offset <= 
 // without the prefix.
 std::uint8_t shortOpcode(const MnemonicEntry& entry)
 {
-    return entry.aux2 == 0x16 ? 0x20 : entry.aux2 == 0x17 ? 0x8D : entry.aux2;
+    return entry.opcode == 0x16 ? 0x20 : entry.opcode == 0x17 ? 0x8D : entry.opcode;
 }
 
 bool tracked(const Assembler& as) { return as.options.optimizeBranches && as.branches.branchIndex < BranchTableSize; }
@@ -120,7 +120,7 @@ void handleLongBranch(Assembler& as)
             return;
         }
         emitOpcode(as, RowSingle, ModeImmediate);
-        unsigned size = as.mnemonics.currentEntry->aux1 != 0 ? 4 : 3;
+        unsigned size = as.mnemonics.currentEntry->prefix != 0 ? 4 : 3;
         emitOperandWord(as, static_cast<std::uint16_t>(evalExpression(as) - address - size));
         return;
     }

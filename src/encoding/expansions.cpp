@@ -51,7 +51,7 @@ constexpr std::uint8_t ExpansionTable[72] = {
 };
 // clang-format on
 
-std::uint8_t base(const Assembler& as) { return as.mnemonics.currentEntry->aux2; }
+std::uint8_t base(const Assembler& as) { return as.mnemonics.currentEntry->opcode; }
 
 void emitInstructionPair(Assembler& as, unsigned offset1, unsigned byte1, unsigned offset2, unsigned byte2)
 {
@@ -200,8 +200,8 @@ void handleDMemoryOp(Assembler& as)
 void handleExpansion(Assembler& as)
 {
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
-    for (unsigned i = 0; i < entry.aux2 && entry.aux1 + i < sizeof ExpansionTable; ++i)
-        emitPackedByte(as, ExpansionTable[entry.aux1 + i]);
+    for (unsigned i = 0; i < entry.expansionLength && entry.expansionOffset + i < sizeof ExpansionTable; ++i)
+        emitPackedByte(as, ExpansionTable[entry.expansionOffset + i]);
 }
 
 // ADDQ, SUBQ: the W instruction on the low word at address + 2, then the D
@@ -209,8 +209,8 @@ void handleExpansion(Assembler& as)
 void handleQuadAddSub(Assembler& as)
 {
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
-    const unsigned wOp = 0x1000u + entry.aux2;
-    const unsigned dOp = 0x1000u + entry.aux1;
+    const unsigned wOp = 0x1000u + entry.wordOpcode;
+    const unsigned dOp = 0x1000u + entry.carryOpcode;
     as.encoding.indirectOperand = false;
     skipBlanks(as);
     if (acceptChar(as, '#')) {

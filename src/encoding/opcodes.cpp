@@ -21,8 +21,8 @@ constexpr std::int16_t OpcodeOffsetTable[4][4] = {
 void emitOpcode(Assembler& as, OpcodeRow row, int mode)
 {
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
-    std::uint8_t prefix = entry.aux1;
-    std::uint8_t opcode = static_cast<std::uint8_t>(entry.aux2 + OpcodeOffsetTable[row][mode]);
+    std::uint8_t prefix = entry.prefix;
+    std::uint8_t opcode = static_cast<std::uint8_t>(entry.opcode + OpcodeOffsetTable[row][mode]);
     if (prefix != 0) {
         emitByte(as, prefix);
         listByte(as, prefix, 10);

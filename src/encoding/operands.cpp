@@ -84,7 +84,8 @@ void parseOffsetIndexed(Assembler& as, std::uint16_t v)
         std::uint16_t offset = v;
         if (r == Reg::PCR) {
             const MnemonicEntry& entry = *as.mnemonics.currentEntry;
-            int size = (entry.aux1 != 0 ? 1 : 0) + 1 + (as.encoding.pendingImmediate != NoPendingImmediate ? 1 : 0) + 2;
+            int size =
+                (entry.prefix != 0 ? 1 : 0) + 1 + (as.encoding.pendingImmediate != NoPendingImmediate ? 1 : 0) + 2;
             offset = static_cast<std::uint16_t>(v - (as.listing.statementAddress + size));
         }
         if (useShortForm(as, offset)) {

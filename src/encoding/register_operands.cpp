@@ -78,7 +78,7 @@ void handleStackOp(Assembler& as, bool onUStack, bool isPull)
         if (isPull)
             emitDataWord(as, onUStack ? 0x103B : 0x1039);
         if (mask & 0xFF) {
-            emitDataByte(as, as.mnemonics.currentEntry->aux2);
+            emitDataByte(as, as.mnemonics.currentEntry->opcode);
             emitDataByte(as, mask & 0xFF);
         }
         if (!isPull)

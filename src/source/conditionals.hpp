@@ -18,6 +18,7 @@ enum ConditionState : std::int8_t {
 };
 
 enum class ConditionalKind : std::uint8_t {
+    None = 0, // not a conditional keyword
     Else = 1,
     Endif = 2,
     IfP1 = 3,

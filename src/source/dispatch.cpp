@@ -49,13 +49,6 @@ const MnemonicEntry* findInChain(const MnemonicIndex& index, unsigned bucket, st
 
 } // namespace
 
-const MnemonicEntry* findMnemonic(const Assembler& as, const char* name)
-{
-    if (std::strlen(name) > 8)
-        return nullptr;
-    return findInChain(as.mnemonics, mnemonicHash(name), mnemonicKey(name));
-}
-
 namespace {
 
 std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits); }
@@ -64,10 +57,10 @@ StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
 {
     MnemonicIndex& index = as.mnemonics;
     index.foundEntry = entry;
-    if (as.options.cpuMode == CpuMode::Mc6809 && (entry->only6309 & 1))
+    if (as.options.cpuMode == CpuMode::Mc6809 && (entry->flags & Only6309))
         reportError(as, Message::Only6309Instruction);
     if (!entry->handler) {
-        doConditional(as, static_cast<ConditionalKind>(entry->aux1));
+        doConditional(as, entry->conditional);
         return StatementNothing;
     }
     if (as.conditionals.skipping())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/passes.hpp"
+#include "source/conditionals.hpp"
 
 #include <cstdint>
 
@@ -17,13 +18,33 @@ enum class LabelUse : std::uint8_t {
     Set,     // SET: as Equate, and the label may be set again
 };
 
+// What the statement loop reads of a row besides its handler.
+enum RowFlag : std::uint8_t {
+    Only6309 = 1,       // the instruction exists only on the 6309 (reported in 6809 mode)
+    AllowedInCsect = 2, // may stand between CSECT and ENDSECT
+    AllowedInVsect = 4, // may stand between VSECT and ENDSECT
+};
+
+// One row of the mnemonic table.  Each kind of row has fields of its own;
+// those of the other kinds are 0.
 struct MnemonicEntry {
-    const char* mnemonic;  // upper case, at most 8 characters; "" closes the table
-    std::uint8_t aux1;     // instructions: prefix page; conditionals: the ConditionalKind; ...
-    std::uint8_t aux2;     // instructions: base opcode; ...
-    std::uint8_t only6309; // bit 0: the instruction exists only on the 6309
-    Handler handler;       // none for the conditional keywords
+    const char* mnemonic; // upper case, at most 8 characters; "" closes the table
+    Handler handler;      // none for the conditional keywords
+    // Instructions (and OS9): the prefix page (0x10, 0x11, or 0 for none)
+    // and the base opcode of the family's opcode row.
+    std::uint8_t prefix = 0;
+    std::uint8_t opcode = 0;
+    // The Q and W pseudo-instructions: their bytes in the expansion table.
+    std::uint8_t expansionOffset = 0;
+    std::uint8_t expansionLength = 0;
+    // ADDQ and SUBQ: the base opcodes of their D instruction with carry and
+    // of their W instruction.
+    std::uint8_t carryOpcode = 0;
+    std::uint8_t wordOpcode = 0;
+    // The conditional keywords: which one.
+    ConditionalKind conditional = ConditionalKind::None;
     LabelUse labelUse = LabelUse::Address;
+    std::uint8_t flags = 0; // RowFlag bits
 };
 
 constexpr int MnemonicCount = 279;
@@ -52,7 +73,6 @@ unsigned mnemonicHash(const char* name);
 // A name of at most 8 characters as one integer (its bytes, zero-padded).
 std::uint64_t mnemonicKey(const char* name);
 void buildMnemonicIndex(Assembler& as);
-const MnemonicEntry* findMnemonic(const Assembler& as, const char* name);
 StatementResult parseMnemonicField(Assembler& as);
 
 } // namespace as6x09
