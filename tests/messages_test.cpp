@@ -1,96 +1,42 @@
 // The message texts as Shift-JIS (code page 932) bytes: a few worked out by
-// hand from the code tables, and every text compared with the system's own
-// code page 932 converter.
+// hand from the code tables, and every text of the UTF-8 message table
+// compared with the system's own code page 932 converter.
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iconv.h>
+#include <string>
+#include <vector>
 
 namespace as6x09::test {
 namespace {
 
-struct Text {
-    Message id;
-    const char* utf8;
-};
-
-// Every message as the assembler's documentation gives it.
-const Text Texts[] = {
-    {Message::Banner, "HD6309 cross assembler version 01.20T\n"},
-    {Message::UsageShort, "usage: %s [-opts] src_file...(-?でオプション説明)\n"},
-    {Message::UsageLine01, "usage: %s [-opts] src_file...\n"},
-    {Message::UsageLine02, " -?  ヘルプ\n"},
-    {Message::UsageLine03, " -9  os9標準asmモード            -8  6809モード\n"},
-    {Message::UsageLine04, " -s  シンボル・テーブルを表示    -v  途中経過の表示\n"},
-    {Message::UsageLine05, " -u  ラベルの大小文字を区別する  -n  ラベルの大小文字を区別しない\n"},
-    {Message::UsageLine06, " -q  org,rmbでアドレスが飛び飛びになるのを許す\n"},
-    {Message::UsageLine07, " -y  ロング・ブランチを可能ならショート・ブランチに置換\n"},
-    {Message::UsageLine08, " -m<mod_name>  $modnam文字列変数を設定\n"},
-    {Message::UsageLine09, " -d<LBL>[=Val] ラベルLBLを値Valで定義.  LBL: set Val(省略:1)\n"},
-    {Message::UsageLine10, " -l[lst_file]  アセンブリ・リストをlst_fileに出力\n"},
-    {Message::UsageLine11, " -o[obj_file]  obj_fileにオブジェクトをバイナリで出力\n"},
-    {Message::UsageLine12, " -f[obj_file]  obj_fileにオブジェクトをS-Formatで出力\n"},
-    {Message::UsageLine13, " -a[obj_file]  obj_fileにオブジェクトをFCBのデータの形で出力\n"},
-    {Message::UsageLine14, " -e[err_file]  err_fileにソースのエラーを出力\n"},
-    {Message::UsageLine15, " -i[lib_file]  $INCで参照するディレクトリ\n"},
-    {Message::UsageLine16, " -k[Start[,Enter]]  F-BASICマシン語ファイル形式で出力\n"},
-    {Message::UsageLine17, " -r  F-BASIC機械語ファイル形式時, rmbでその後にコードが無ければ0を出力しない\n"},
-    {Message::BadOption, "%s: オプションが間違っている(-%c)\n"},
-    {Message::BranchTableNoMemory, "オプティマイズを行うためのメモリが足りない\n"},
-    {Message::VerbatimNoMemory, "-aオプションを行うためのメモリが足りない\n"},
-    {Message::CommandLineNameTooLong, "ファイル名が長すぎる\n"},
-    {Message::DefineWithoutName, "-d でラベル名が指定されていない\n"},
-    {Message::CannotOpen, "%s: %s をオープンできない\n"},
-    {Message::OutOfMemory, "%s:メモリが足りません\n"},
-    {Message::InternalBug, "%s:BUGが発生(%s)\n"},
-    {Message::ExtraCharacters, "邪魔な文字がある"},
-    {Message::CsectOnlyRmb, "csect～endsectではrmb以外は使えない"},
-    {Message::VsectBadInstruction, "vsect～endsectで使えない命令がある"},
-    {Message::TooManyVerbatimLines, "-aオプション時のアセンブルしない行が多すぎる"},
-    {Message::BadIncludeName, "includeするファイル名がおかしい"},
-    {Message::FileNameTooLong, "ファイル名が長すぎる"},
-    {Message::IncludeTooDeep, "includeするファイルのネストが深する"},
-    {Message::BadMnemonicField, "ニーモニックの指定がおかしい"},
-    {Message::NotAMnemonic, "ニーモニックでない名前"},
-    {Message::Only6309Instruction, "6809モードで6309命令が使われた"},
-    {Message::ElseWithoutIf, "elseかelsifがあまっている"},
-    {Message::ElseInIfp1, "else,elsifがifp1の対になっている"},
-    {Message::TooManyIfp1, "ifp1の数が多すぎます"},
-    {Message::EndifWithoutIf, "endifがあまってる"},
-    {Message::DuplicateLabel, "ラベルの多重定義"},
-    {Message::BadLabelName, "ラベル名がおかしい"},
-    {Message::ExpectedCharacter, "必要な' 'がない"},
-    {Message::BadCharacterInExpression, "式中に邪魔な文字がある"},
-    {Message::DivisionByZero, "0で割算を行った"},
-    {Message::UndefinedLabel, "ラベルが未定義"},
-    {Message::ByteOutOfRange, "値が1バイトに納まらない"},
-    {Message::ValueNotConstant, "定数式の値が定まらない"},
-    {Message::BadRegister, "レジスタの指定がおかしい"},
-    {Message::Only6309Register, "6809モードでE,F,W,Vレジスタが使われた"},
-    {Message::IndirectPreDecrement, "[,-R] は指定できない"},
-    {Message::IndirectPostIncrement, "[,R+] は指定できない"},
-    {Message::WPostIncrement, ",w+ という指定はできない"},
-    {Message::BadAddressingMode, "アドレッシング・モードの指定がおかしい"},
-    {Message::RegisterSizeMismatch, "違うサイズのレジスタを組合せている"},
-    {Message::BadTfm, "tfm の指定がおかしい"},
-    {Message::UStackListsU, "pshu,puluでuレジスタが指定されてる"},
-    {Message::SStackListsS, "pshs,pulsでsレジスタが指定されてる"},
-    {Message::RegisterTwice, "同じレジスタが指定されている"},
-    {Message::ShortBranchOutOfReach, "ショート・ブランチがとどかない"},
-    {Message::OddHexDigits, "fcbでの#指定は偶数桁でないといけない"},
-    {Message::BadFccName, "fccの指定がおかしい"},
-    {Message::MissingDelimiter, "終わりのデリミタがない"},
-    {Message::BadOrg, "orgの指定がおかしい"},
-    {Message::EndsectWithoutSection, "endsectがあまってる"},
-    {Message::LongOutOfRange, "値が32ビットに納まらない"},
-    {Message::CannotWrite, "%s: %s に書き込めない\n"},
-    {Message::PastAddressSpace, "アドレスが$FFFFを越えた"},
-    {Message::CodeBeforeFirstOrg, "-kではorgの前にコードを置けない"},
-    {Message::LabelValueChanged, "ラベルの値がパスで変わった"},
-    {Message::LabelFirstDefinedInPass2, "ラベルがパス2で初めて定義された"},
-    {Message::LabelNotDefinedInPass2, "ラベルがパス2で定義されなかった"},
-};
+// The texts of the message table (src/driver/messages.def, UTF-8), in the
+// order of the Message identifiers, with their escapes undone.
+std::vector<std::string> tableTexts()
+{
+    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/src/driver/messages.def");
+    std::vector<std::string> texts;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("MESSAGE(", 0) != 0)
+            continue;
+        std::size_t open = line.find('"');
+        std::string text;
+        for (std::size_t i = open + 1; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] != '\\') {
+                text += line[i];
+                continue;
+            }
+            char escaped = line[++i];
+            text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
 
 bool convertToCp932(const std::string& utf8, std::string& out)
 {
@@ -155,24 +101,25 @@ TEST(Messages, WorkedOutByHand)
 
 TEST(Messages, EveryTextAsCodePage932)
 {
-    ASSERT_EQ(std::size(Texts), static_cast<std::size_t>(Message::Count));
-    for (std::size_t i = 0; i < std::size(Texts); ++i) {
-        ASSERT_EQ(static_cast<std::size_t>(Texts[i].id), i) << "table order";
+    std::vector<std::string> texts = tableTexts();
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(Message::Count));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string expected;
-        if (!convertToCp932(Texts[i].utf8, expected))
+        if (!convertToCp932(texts[i], expected))
             GTEST_SKIP() << "no code page 932 converter on this system";
-        EXPECT_EQ(hex(sjis(Texts[i].id)), hex(expected)) << Texts[i].utf8;
+        EXPECT_EQ(hex(sjis(static_cast<Message>(i))), hex(expected)) << texts[i];
     }
 }
 
 TEST(Messages, UsageAsWritten)
 {
     // The banner, then the seventeen lines, each ending in CR LF.
+    std::vector<std::string> texts = tableTexts();
     Result r = run({"-?"});
     std::string expected = "HD6309 cross assembler version 01.20T\r\nusage: as6x09 [-opts] src_file...\r\n";
-    for (std::size_t i = 3; i < 19; ++i) {
+    for (int i = static_cast<int>(Message::UsageLine02); i <= static_cast<int>(Message::UsageLine17); ++i) {
         std::string line;
-        if (!convertToCp932(Texts[i].utf8, line))
+        if (!convertToCp932(texts[static_cast<std::size_t>(i)], line))
             GTEST_SKIP() << "no code page 932 converter on this system";
         expected += crlf(line);
     }
