@@ -13,6 +13,8 @@ namespace {
 
 // 12 | 10 3F | 11 4F | 39
 const std::string Small = " NOP\n SWI2\n CLRE\n RTS\n";
+// 86 41 | 39 at $1000, entered at $1000
+const std::string Program = " ORG $1000\n LDA #$41\n RTS\n END\n";
 
 std::string repeat(const std::string& text, int times)
 {
@@ -23,6 +25,7 @@ std::string repeat(const std::string& text, int times)
 }
 
 // S109 0000 12103F114F39: 09 + 12 + 10 + 3F + 11 + 4F + 39 = 103, checksum FC.
+// S106 1000 864139: 06 + 10 + 86 + 41 + 39 = 116, checksum E9; S903 1000: 13, EC.
 // With the frame, 17 bytes: 14 + 06 + FA (the six) + FF + 1A = 22D, checksum D2;
 // with load 0100 and entry 0200: 22D + 01 + 02 = 230, checksum CF.
 TEST(ObjectFormats, SmallSourceInEveryFormat)
@@ -31,6 +34,7 @@ TEST(ObjectFormats, SmallSourceInEveryFormat)
         std::vector<std::string> options;
         std::string file;
         std::string content;
+        std::string source = Small;
     } cases[] = {
         {{"-o"}, "test.o", bytes("12 10 3F 11 4F 39")},
         {{"-f"}, "test.s", "S109000012103F114F39FC\r\nS903FFFFFE\r\n"},
@@ -55,9 +59,13 @@ TEST(ObjectFormats, SmallSourceInEveryFormat)
         {{"-a", "-k"},
          "test.oa",
          "\tfcb $00,$00,$06,$00,$00,$12,$10,$3f,$11,$4f,$39,$ff,$00,$00,$00,$00\r\n\tfcb $1a\r\n"},
+        // After an ORG and an END: the end record and the frame take their addresses.
+        {{"-f"}, "test.s", "S1061000864139E9\r\nS9031000EC\r\n", Program},
+        {{"-o", "-k"}, "test.o", bytes("00 00 03 10 00 86 41 39 FF 00 00 10 00 1A"), Program},
+        {{"-a"}, "test.oa", "\tfcb $86,$41,$39\r\n", Program},
     };
     for (const Case& c : cases) {
-        Result r = assemble(Small, c.options);
+        Result r = assemble(c.source, c.options);
         SCOPED_TRACE(c.options.size() > 1 ? c.options[0] + " " + c.options[1] : c.options[0]);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.created, std::vector<std::string>{c.file});

@@ -1,6 +1,7 @@
 // The label table: its printout, scopes across source files, the kinds and
 // the multiple-definition rule, placeholders, names and case folding, the -d
 // definitions and the way forward references move from pass to pass.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 #include "support/symbol_printout.hpp"
 
@@ -387,6 +388,12 @@ TEST(CommandLineLabels, Forms)
              {{"-dN:5"}, {{"N", 1, 1}}},
              {{"-dN,5"}, {{"N", 1, 1}}},
              {{"-dN5"}, {{"N5", 1, 1}}},
+             {{"-dN.x$@_=2"}, {{"N.X$@_", 1, 2}}},
+             {{"-dN=$12345"}, {{"N", 1, 0x2345}}},
+             {{"-dN=x"}, {{"N", 1, 0}}},
+             {{"-dN=-"}, {{"N", 1, 0}}},
+             {{"-dN= \t 12"}, {{"N", 1, 12}}},
+             {{"-dN=$10", "-qr"}, {{"N", 1, 0x10}}}, // other option words after it
              {{"-dN", "-dN=5"}, {{"N", 1, 5}}},
              {{"-dABCDEFGHIJKLMNOPQRSTUVWXYZ=1"}, {{"ABCDEFGHIJKLMNOPQRSTU", 1, 1}}},
              // a bad name is reported silently and kept
@@ -410,6 +417,52 @@ TEST(CommandLineLabels, Forms)
     EXPECT_EQ(noName.status, 0);
     EXPECT_EQ(noName.errorLines(), crlf(sjis(Message::DefineWithoutName)));
     EXPECT_EQ(noName.out, "");
+}
+
+TEST(CommandLineLabels, DefinitionsAfterTheSourceNameAndWithCaseSensitivity)
+{
+    Result after = run({"test.asm", "-o", "-dN=9"}, {{"test.asm", " FDB N\n"}});
+    EXPECT_EQ(hex(after.file("test.o")), "00 09");
+    // -u is read before the definitions run, wherever it stands.
+    Result sensitive = run({"-dn=3", "-u", "-o", "test.asm"}, {{"test.asm", " FDB n\n"}});
+    EXPECT_EQ(hex(sensitive.file("test.o")), "00 03");
+    Result folded = run({"-dn=3", "-o", "test.asm"}, {{"test.asm", " FDB n\n"}});
+    EXPECT_EQ(hex(folded.file("test.o")), "00 03");
+}
+
+TEST(CommandLineLabels, NameKeeps21CharactersAndTheTextIsCutAt998)
+{
+    std::string name(30, 'A');
+    Result r = assemble(" FDB " + std::string(21, 'A') + "\n", {"-d" + name + "=4"});
+    EXPECT_EQ(hex(r.file("test.o")), "00 04");
+
+    // 2 + 994 + 2 characters are copied: the number read is 12, not 12345.
+    std::string word = "-dN=" + std::string(994, '0') + "12345";
+    EXPECT_EQ(hex(objectOf(" FDB N\n", {word})), "00 0C");
+}
+
+TEST(CommandLineLabels, MissingOrBadNames)
+{
+    Result missing = assemble(" NOP\n", {"-d"});
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.err, Banner + crlf(sjis(Message::DefineWithoutName)) + totals("$0001(1)", 0));
+
+    Result twice = assemble(" NOP\n", {"-d", "-D"});
+    EXPECT_EQ(twice.err, Banner + crlf(sjis(Message::DefineWithoutName)) + crlf(sjis(Message::DefineWithoutName)) +
+                             totals("$0001(1)", 0));
+
+    // A bad name is counted before pass 1 and never shown.
+    for (const char* word : {"-d=5", "-d9X=3", "-d+"}) {
+        Result bad = assemble(" NOP\n", {word});
+        SCOPED_TRACE(word);
+        EXPECT_EQ(bad.status, 0);
+        EXPECT_EQ(bad.err, Banner + totals("$0001(1)", 0));
+    }
+
+    // -d inside a word of flags is no definition.
+    Result inside = assemble(" FDB X\n", {"-sdX"});
+    EXPECT_EQ(inside.status, 1);
+    EXPECT_EQ(inside.errorLines(), errorLine("test.asm", 1, sjis(Message::UndefinedLabel) + std::string("(X)")));
 }
 
 TEST(CommandLineLabels, KindSetOnLineOne)
