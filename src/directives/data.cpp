@@ -1,13 +1,9 @@
 // FCB, FDB, FCC, FCS, RZB and RMB.
 #include "driver/assembler.hpp"
+#include "symbols/numbers.hpp"
 
 namespace as6x09 {
 namespace {
-
-unsigned hexValue(char c)
-{
-    return isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(toUpper(c) - 'A' + 10);
-}
 
 // A string item of FCB or FDB after its opening double quote: it ends at a
 // double quote that is not doubled, or at the end of the line.  Answers the
@@ -45,12 +41,12 @@ void handleFcb(Assembler& as)
             quotedString(as, [&](char*& p) { emitDataByte(as, static_cast<unsigned char>(*p++)); });
         } else if (acceptChar(as, '#')) {
             while (isHexDigit(*c)) {
-                unsigned high = hexValue(*c++);
+                auto high = static_cast<unsigned>(hexDigitValue(*c++));
                 if (!isHexDigit(*c)) {
                     reportError(as, Message::OddHexDigits);
                     break;
                 }
-                emitDataByte(as, high * 16 + hexValue(*c++));
+                emitDataByte(as, high * 16 + static_cast<unsigned>(hexDigitValue(*c++)));
             }
         } else if (acceptChar(as, '>')) {
             emitDataWord(as, evalExpression(as));

@@ -1,5 +1,6 @@
 // Option words, the usage text, -d definitions and the derived file names.
 #include "driver/assembler.hpp"
+#include "symbols/numbers.hpp"
 
 #include <cstring>
 #include <new>
@@ -203,23 +204,11 @@ void defineCommandLineLabels(Assembler& as)
 
 std::uint16_t parseHexNumber(const char* text, const char** end)
 {
-    std::uint16_t value = 0;
-    for (;; ++text) {
-        char c = *text;
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            break;
-        value = static_cast<std::uint16_t>(value * 16 + digit);
-    }
+    WrappingNumber number;
+    const char* stop = readHexDigits(text, number);
     if (end)
-        *end = text;
-    return value;
+        *end = stop;
+    return static_cast<std::uint16_t>(number.value);
 }
 
 const char* fileNamePart(const char* path)

@@ -6,7 +6,6 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
 inline bool fitsShort(std::int16_t offset) { return offset >= -128 && offset <= 127; }
 
 // LBRA becomes BRA, LBSR BSR; the conditional branches keep their opcode

@@ -66,6 +66,13 @@ Reg parseRegister(Assembler& as, RegisterList allowed);
 // TFM); nullptr, reported, when there is none.
 const RegisterRow* pairRegister(Assembler& as, RegisterList allowed);
 bool useShortForm(const Assembler& as, std::uint16_t value);
+// The direct form for the address v: '<' forces it; otherwise v must be
+// known, not forced long ('>'), and lie in the direct page, at its byte last
+// at most (an instruction pair addresses the bytes after v too).
+bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last = 0xFF);
+// The form of the offset v of n,R with the index register r.
+enum class OffsetSize { None, FiveBits, EightBits, SixteenBits };
+OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r);
 std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r);
 void emitIndexPostbyte(Assembler& as, unsigned modeCode, Reg r);
 void parseOperand(Assembler& as, OpcodeRow row, unsigned modes);

@@ -5,8 +5,6 @@
 namespace as6x09 {
 namespace {
 
-inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(v); }
-
 // 6809 sequences for the one-operand D instructions, by base opcode - 0x40:
 // a count, then the bytes.
 // clang-format off
@@ -78,7 +76,6 @@ void emitQuadIndexedPair(Assembler& as, unsigned wOp, unsigned dOp, unsigned mod
 // next is where the half's instruction ends in its short PC-relative form.
 void emitHalfOffset(Assembler& as, Reg r, std::uint16_t u, std::uint16_t& next)
 {
-    const ExpressionState& e = as.expression;
     if (r == Reg::PCR || r == Reg::PC) {
         std::uint16_t offset = r == Reg::PCR ? static_cast<std::uint16_t>(u - next) : u;
         if (useShortForm(as, offset)) {
@@ -94,14 +91,21 @@ void emitHalfOffset(Assembler& as, Reg r, std::uint16_t u, std::uint16_t& next)
         }
         return;
     }
-    if (e.valueKnown && s16(u) >= -16 && s16(u) <= 15) {
-        emitDataByte(as, u == 0 ? indexPostbyte(as, 0x84, r) : indexPostbyte(as, u & 0x1F, r));
-    } else if (useShortForm(as, u)) {
+    switch (chooseOffsetSize(as, u, r)) {
+    case OffsetSize::None:
+        emitDataByte(as, indexPostbyte(as, 0x84, r));
+        break;
+    case OffsetSize::FiveBits:
+        emitDataByte(as, indexPostbyte(as, u & 0x1F, r));
+        break;
+    case OffsetSize::EightBits:
         emitDataByte(as, indexPostbyte(as, 0x88, r));
         emitDataByte(as, u & 0xFF);
-    } else {
+        break;
+    case OffsetSize::SixteenBits:
         emitDataByte(as, indexPostbyte(as, 0x89, r));
         emitDataWord(as, u);
+        break;
     }
 }
 
@@ -122,14 +126,6 @@ void emitOffsetPair(Assembler& as, std::uint16_t v, unsigned step, unsigned leng
         u = static_cast<std::uint16_t>(u - step);
         next = static_cast<std::uint16_t>(next + length);
     }
-}
-
-bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned limit)
-{
-    const ExpressionState& e = as.expression;
-    if (e.forceShortForm)
-        return true;
-    return static_cast<std::uint16_t>(v - as.encoding.directPage * 256) <= limit && e.valueKnown && !e.forceLongForm;
 }
 
 // The 6809 sequences of ADCD, ANDD, EORD, ORD and SBCD: the B half on the
@@ -164,7 +160,7 @@ void emulateDMemoryOp(Assembler& as)
         emitOffsetPair(as, v, 1, 3, [&](int half) { emitDataByte(as, base(as) + (half == 0 ? 0x60 : 0x20)); });
         return;
     }
-    if (inDirectPage(as, v, 0xFE)) {
+    if (useDirectPage(as, v, 0xFE)) {
         emitInstructionPair(as, 0x50, (v + 1) & 0xFF, 0x10, v & 0xFF);
     } else {
         emitDataByte(as, base(as) + 0x70);
@@ -249,7 +245,7 @@ void handleQuadAddSub(Assembler& as)
         emitOffsetPair(as, v, 2, 4, [&](int half) { emitDataWord(as, (half == 0 ? wOp : dOp) + 0x20); });
         return;
     }
-    if (inDirectPage(as, v, 0xFD)) {
+    if (useDirectPage(as, v, 0xFD)) {
         emitDataWord(as, wOp + 0x10);
         emitDataByte(as, (v + 2) & 0xFF);
         emitDataWord(as, dOp + 0x10);

@@ -32,8 +32,6 @@ Reg registerNamed(std::string_view name)
     return Reg::None;
 }
 
-inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
-
 // Whether the accumulator probe can find or report anything at p: only a
 // one-letter name can be an accumulator, and of the other one-letter names
 // only the 6309's are reported (in 6809 mode).  Anything else backs off silently.
@@ -76,7 +74,6 @@ void parseNoOffsetIndexed(Assembler& as)
 // n,R after the ',' of an offset form; the opcode is out already.
 void parseOffsetIndexed(Assembler& as, std::uint16_t v)
 {
-    const ExpressionState& e = as.expression;
     Reg r = parseRegister(as, allow::OffsetIndex);
     if (r == Reg::None)
         return;
@@ -98,16 +95,21 @@ void parseOffsetIndexed(Assembler& as, std::uint16_t v)
         }
         return;
     }
-    if (e.valueKnown && v == 0) {
+    switch (chooseOffsetSize(as, v, r)) {
+    case OffsetSize::None:
         emitIndexPostbyte(as, 0x84, r);
-    } else if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.encoding.indirectOperand && r != Reg::W) {
+        break;
+    case OffsetSize::FiveBits:
         emitIndexPostbyte(as, v & 0x1F, r);
-    } else if (r != Reg::W && useShortForm(as, v)) {
+        break;
+    case OffsetSize::EightBits:
         emitIndexPostbyte(as, 0x88, r);
         emitOperandByte(as, v & 0xFF);
-    } else {
+        break;
+    case OffsetSize::SixteenBits:
         emitIndexPostbyte(as, 0x89, r);
         emitOperandWord(as, v);
+        break;
     }
 }
 
@@ -157,6 +159,28 @@ const RegisterRow* pairRegister(Assembler& as, RegisterList allowed)
         return &row;
     reportError(as, Message::BadRegister);
     return nullptr;
+}
+
+OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r)
+{
+    const ExpressionState& e = as.expression;
+    if (e.valueKnown && v == 0)
+        return OffsetSize::None;
+    // W takes only the forms without an offset and with a 16-bit one; the
+    // 5-bit form has no indirect postbyte.
+    if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.encoding.indirectOperand && r != Reg::W)
+        return OffsetSize::FiveBits;
+    if (r != Reg::W && useShortForm(as, v))
+        return OffsetSize::EightBits;
+    return OffsetSize::SixteenBits;
+}
+
+bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
+{
+    const ExpressionState& e = as.expression;
+    if (e.forceShortForm)
+        return true;
+    return static_cast<std::uint16_t>(v - as.encoding.directPage * 256) <= last && e.valueKnown && !e.forceLongForm;
 }
 
 bool useShortForm(const Assembler& as, std::uint16_t value)
@@ -212,7 +236,6 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
         }
     } else {
         std::uint16_t v = evalExpression(as);
-        const ExpressionState& e = as.expression;
         if ((modes & ModesIndexed) && acceptChar(as, ',')) {
             emitOpcode(as, row, ModeIndexed);
             parseOffsetIndexed(as, v);
@@ -220,9 +243,7 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
             emitOpcode(as, row, ModeIndexed);
             emitOperandByteNext(as, 0x9F);
             emitOperandWord(as, v);
-        } else if ((modes & ModesDirect) &&
-                   (e.forceShortForm || (static_cast<std::uint16_t>(v - enc.directPage * 256) <= 0xFF && e.valueKnown &&
-                                         !e.forceLongForm))) {
+        } else if ((modes & ModesDirect) && useDirectPage(as, v)) {
             emitOpcode(as, row, ModeDirect);
             emitOperandByte(as, v & 0xFF);
         } else if (modes & ModesExtended) {

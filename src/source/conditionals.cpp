@@ -108,6 +108,8 @@ void doConditional(Assembler& as, ConditionalKind kind)
     case ConditionalKind::Endif:
         endBlock(as);
         break;
+    case ConditionalKind::None:
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 // The expression evaluator: ten binary levels read by precedence climbing,
 // prefix operators and primaries, all in 16-bit arithmetic.
 #include "driver/assembler.hpp"
+#include "symbols/numbers.hpp"
 
 #include <array>
 #include <cstring>
@@ -95,70 +96,6 @@ constexpr auto EndsExpression = [] {
     return t;
 }();
 
-// The digit readers of the number notations.  Each reads the digits at the
-// cursor, keeping its place in a register and storing the cursor once, after
-// the last digit; it answers their value modulo 2^32 and whether the value
-// needed more bits.  Expressions keep the low 16 bits.
-struct Digits {
-    std::uint32_t value = 0;
-    bool beyond32 = false;
-};
-
-inline void addDigit(Digits& d, unsigned base, unsigned digit)
-{
-    std::uint64_t value = std::uint64_t{d.value} * base + digit;
-    d.beyond32 |= (value >> 32) != 0;
-    d.value = static_cast<std::uint32_t>(value);
-}
-
-Digits hexDigits(char*& cursor)
-{
-    Digits d;
-    char* p = cursor;
-    for (;; ++p) {
-        char ch = *p;
-        unsigned digit;
-        if (isDigit(ch))
-            digit = static_cast<unsigned>(ch - '0');
-        else if (isHexDigit(ch))
-            digit = static_cast<unsigned>(toUpper(ch) - 'A' + 10);
-        else
-            break;
-        addDigit(d, 16, digit);
-    }
-    cursor = p;
-    return d;
-}
-
-Digits binaryDigits(char*& cursor)
-{
-    Digits d;
-    char* p = cursor;
-    while (*p == '0' || *p == '1')
-        addDigit(d, 2, static_cast<unsigned>(*p++ - '0'));
-    cursor = p;
-    return d;
-}
-
-// A number that begins with a digit: 0x and 0b, else decimal.
-Digits numberDigits(char*& cursor)
-{
-    if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X')) {
-        cursor += 2;
-        return hexDigits(cursor);
-    }
-    if (cursor[0] == '0' && (cursor[1] == 'b' || cursor[1] == 'B')) {
-        cursor += 2;
-        return binaryDigits(cursor);
-    }
-    Digits d;
-    char* p = cursor;
-    while (isDigit(*p))
-        addDigit(d, 10, static_cast<unsigned>(*p++ - '0'));
-    cursor = p;
-    return d;
-}
-
 // A number literal that stands alone as an operand, with its full value: an
 // optional '-', a number in any notation, then a blank or the line end.
 // Reads at p and answers false for anything else; the cursor is the caller's.
@@ -173,18 +110,15 @@ bool readLoneLiteral(char* p, Literal& literal)
     bool negative = *p == '-';
     if (negative)
         ++p;
-    Digits d;
-    if (*p == '$') {
-        ++p;
-        d = hexDigits(p);
-    } else if (*p == '%') {
-        ++p;
-        d = binaryDigits(p);
-    } else if (isDigit(*p)) {
-        d = numberDigits(p);
-    } else {
+    CheckedNumber d;
+    if (*p == '$')
+        p = readHexDigits(p + 1, d);
+    else if (*p == '%')
+        p = readBinaryDigits(p + 1, d);
+    else if (isDigit(*p))
+        p = readNumber(p, d);
+    else
         return false;
-    }
     if (!endsField(*p) && !atTextEnd(*p))
         return false;
     literal.value = negative ? -std::int64_t{d.value} : std::int64_t{d.value};
@@ -193,7 +127,6 @@ bool readLoneLiteral(char* p, Literal& literal)
     return true;
 }
 
-inline std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 inline std::uint16_t u16(long v) { return static_cast<std::uint16_t>(v); }
 
 class Evaluator {
@@ -316,12 +249,15 @@ private:
         char ch = *c_;
         if (isLetter(ch) || ch == '_')
             return name();
+        WrappingNumber number;
         if (ch == '$') {
-            ++c_;
-            return static_cast<std::uint16_t>(hexDigits(c_).value);
+            c_ = readHexDigits(c_ + 1, number);
+            return u16(number.value);
         }
-        if (isDigit(ch))
-            return static_cast<std::uint16_t>(numberDigits(c_).value);
+        if (isDigit(ch)) {
+            c_ = readNumber(c_, number);
+            return u16(number.value);
+        }
         std::uint16_t value = 0;
         switch (ch) {
         case '(':
@@ -334,8 +270,8 @@ private:
             --state_.depth;
             return value;
         case '%':
-            ++c_;
-            return static_cast<std::uint16_t>(binaryDigits(c_).value);
+            c_ = readBinaryDigits(c_ + 1, number);
+            return u16(number.value);
         case '"': {
             ++c_;
             std::uint8_t high = constantByte();

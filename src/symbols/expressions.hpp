@@ -7,6 +7,9 @@ namespace as6x09 {
 
 struct Assembler;
 
+// A 16-bit value read as a signed number.
+inline std::int16_t s16(unsigned v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
 struct ExpressionState {
     bool valueKnown = true;        // false when a forward or undefined reference, or a bad character, took part
     bool forceShortForm = false;   // the operand began with '<'
