@@ -30,8 +30,19 @@ void reportError(Assembler& as, const char* message)
         listing.puts(message);
         listing.put('\n');
     }
-    d.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName, static_cast<long long>(as.input.lineNumber),
-                          message);
+    writeErrorLine(as, message);
+}
+
+void writeErrorLine(Assembler& as, const char* message)
+{
+    as.diagnostics.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName,
+                                       static_cast<long long>(as.input.lineNumber), message);
+}
+
+void stopAtLine(Assembler& as, Message message)
+{
+    writeErrorLine(as, text(message));
+    stopProgram(1);
 }
 
 void reportError(Assembler& as, Message message) { reportError(as, text(message)); }
@@ -101,10 +112,5 @@ void outOfMemory(Assembler& as)
     stopProgram(1);
 }
 
-void internalError(Assembler& as, const char* where)
-{
-    as.standardError.printf(text(Message::InternalBug), as.options.programName.c_str(), where);
-    stopProgram(1);
-}
 
 } // namespace as6x09

@@ -25,13 +25,15 @@ struct Diagnostics {
 void reportError(Assembler& as, const char* message);
 void reportError(Assembler& as, Message message);
 void reportErrorWithName(Assembler& as, Message message, const char* name);
+// The line of a source error, for the current file and line, on the error stream.
+void writeErrorLine(Assembler& as, const char* message);
+// A fatal stop told as a source error of the current line, whatever the pass.
+[[noreturn]] void stopAtLine(Assembler& as, Message message);
 
-enum class OpenMode { ReadText, WriteText, WriteBinary };
 [[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
 [[noreturn]] void outOfMemory(Assembler& as);
 // The fatal message for an output that failed (WriteFailure); the caller stops with status 1.
 void reportWriteFailure(Assembler& as, const OutputStream& failed);
-[[noreturn]] void internalError(Assembler& as, const char* where);
 [[noreturn]] void stopProgram(int status);
 
 } // namespace as6x09

@@ -35,7 +35,7 @@ void handleLdq(Assembler& as)
         listWord(as, low, 19);
         return;
     }
-    parseOperand(as, RowRegister, ModesImmediateWord | ModesDirect | ModesIndexed | ModesExtended);
+    parseOperand(as, RowRegister, ModesDirect | ModesIndexed | ModesExtended);
 }
 
 // AIM, OIM, EIM, TIM, BIM: the immediate byte goes between opcode and operand.

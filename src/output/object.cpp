@@ -217,21 +217,6 @@ void putObjectWord(Assembler& as, unsigned w)
     putObjectByte(as, w);
 }
 
-void putRecordByte(Assembler& as, unsigned b)
-{
-    if (as.options.objectFormat == FormatNone)
-        return;
-    char digits[2] = {hexDigit(b >> 4), hexDigit(b)};
-    as.object.objectStream.write(digits, 2);
-    as.object.recordChecksum = static_cast<std::uint16_t>(as.object.recordChecksum + (b & 0xFF));
-}
-
-void putRecordWord(Assembler& as, unsigned w)
-{
-    putRecordByte(as, w >> 8);
-    putRecordByte(as, w);
-}
-
 namespace {
 
 constexpr auto HexPairs = [] {
@@ -276,7 +261,6 @@ void writeRecord(Assembler& as)
             p = putHex(p, buffer.bytes[i]);
             sum += buffer.bytes[i];
         }
-        object.recordChecksum = static_cast<std::uint16_t>(sum);
         p = putHex(p, ~sum);
         break;
     }
@@ -316,11 +300,11 @@ void finishObjectFile(Assembler& as)
 {
     flushObjectBuffer(as);
     if (as.options.objectFormat == FormatSRecords) {
-        as.object.objectStream.write("S903", 4);
-        as.object.recordChecksum = 3;
-        putRecordWord(as, as.object.entryAddress);
-        putRecordByte(as, ~as.object.recordChecksum);
-        as.object.objectStream.put('\n');
+        // S9, the length 03, the execution address, and the complement of their sum.
+        std::uint16_t entry = as.object.entryAddress;
+        char line[] = "S903....cc\n";
+        putHex(putHex(putHex(line + 4, entry >> 8), entry), ~(3u + (entry >> 8) + (entry & 0xFF)));
+        as.object.objectStream.write(line, sizeof line - 1);
     }
 }
 

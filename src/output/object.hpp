@@ -52,7 +52,6 @@ struct ObjectOutput {
     bool pastEnd = false;
     std::int64_t pastEndReportLine = 0; // lineSequence of the last such report
     ObjectBuffer objectBuffer;
-    std::uint16_t recordChecksum = 0;
     OutputStream objectStream;
 
     std::unique_ptr<VerbatimLine[]> verbatimTable; // -a
@@ -83,7 +82,5 @@ void flushObjectBuffer(Assembler& as);
 void finishObjectFile(Assembler& as);
 void copyLineToObject(Assembler& as, const char* text, int textLength);
 constexpr char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0x0F]; }
-void putRecordByte(Assembler& as, unsigned b);
-void putRecordWord(Assembler& as, unsigned w);
 
 } // namespace as6x09

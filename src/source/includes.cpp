@@ -9,14 +9,6 @@ namespace {
 
 constexpr std::size_t MaxNameLength = 123;
 
-// Written whatever the pass, in the form of a source error, then fatal.
-[[noreturn]] void stopAtInclude(Assembler& as, Message message)
-{
-    as.diagnostics.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName,
-                                       static_cast<long long>(as.input.lineNumber), text(message));
-    stopProgram(1);
-}
-
 } // namespace
 
 bool includeNeedsSeparator(std::string_view directory)
@@ -61,7 +53,7 @@ void handleInclude(Assembler& as)
     // A path too long to keep is never cut: the cut one could name another file.
     std::size_t pathLength = prefix.size() + separator + nameLength;
     if (nameLength > MaxNameLength || pathLength > MaxFileNameLength)
-        stopAtInclude(as, Message::FileNameTooLong);
+        stopAtLine(as, Message::FileNameTooLong);
     char path[MaxFileNameLength + 1];
     prefix.copy(path, prefix.size());
     if (separator != 0)
@@ -77,7 +69,7 @@ void handleInclude(Assembler& as)
         SourceFile probe;
         if (!probe.open(as.host, path))
             fatalOpenFailure(as, path);
-        stopAtInclude(as, Message::IncludeTooDeep);
+        stopAtLine(as, Message::IncludeTooDeep);
     }
     if (!in.files[in.includeDepth + 1].open(as.host, path))
         fatalOpenFailure(as, path);
