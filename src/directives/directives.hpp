@@ -1,4 +1,4 @@
-// Data, location, section and OS-9 module directives.
+// Data, location, section, listing and OS-9 module directives.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,11 @@ void handleCsect(Assembler& as);
 void handleVsect(Assembler& as);
 void handlePsect(Assembler& as);
 void handleEndsect(Assembler& as);
+void handleSetdp(Assembler& as);
+void handleEnd(Assembler& as);
+
+void handleOpt(Assembler& as);
+void handleIgnored(Assembler& as);
 
 void handleOs9(Assembler& as);
 void handleMod(Assembler& as);

@@ -1,4 +1,4 @@
-// EQU, SET, ORG and the sections.
+// EQU, SET, ORG, SETDP, END and the sections.
 #include "driver/assembler.hpp"
 
 namespace as6x09 {
@@ -103,6 +103,34 @@ void handleEndsect(Assembler& as)
         sections.psectOpen = false;
     else
         reportError(as, Message::EndsectWithoutSection);
+}
+
+void handleSetdp(Assembler& as)
+{
+    skipBlanks(as);
+    clearListingAddress(as);
+    std::uint16_t value = evalConstant(as);
+    as.encoding.directPage = value;
+    listByte(as, value & 0xFF, 15);
+}
+
+void handleEnd(Assembler& as)
+{
+    clearListingAddress(as);
+    as.input.currentFile().close();
+    if (popIncludeFile(as))
+        return;
+    as.pass.endSeen = true;
+    skipBlanks(as);
+    std::uint16_t value = *as.lexer.cursor == '\n' ? 0 : evalExpression(as);
+    ObjectOutput& object = as.object;
+    // Each pass's END sets it again, so that it follows the code when -y
+    // moves it; a pass that meets no END keeps the value of the one before.
+    if (!object.entryAddressGiven)
+        object.entryAddress = value != 0 ? value : object.loadAddress;
+    listAddress(as, object.entryAddress);
+    // No byte follows the zeros still held back: they are never written.
+    dropHeldZeros(as);
 }
 
 } // namespace as6x09

@@ -87,7 +87,6 @@ void handleLoadEffective(Assembler& as);
 void handleImmediateOnly(Assembler& as);
 void handleLdq(Assembler& as);
 void handleImmediateMemoryOp(Assembler& as);
-void handleSetdp(Assembler& as);
 void handleRegisterPair(Assembler& as);
 void handleTfm(Assembler& as);
 void handleStackOp(Assembler& as, bool onUStack, bool isPull);

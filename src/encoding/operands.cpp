@@ -1,5 +1,5 @@
 // Register names, the general operand parser with its direct-page and
-// offset-size choices, the indexed postbyte, and SETDP.
+// offset-size choices, and the indexed postbyte.
 #include "driver/assembler.hpp"
 
 #include <array>
@@ -255,15 +255,6 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
     }
     if (enc.indirectOperand)
         expectChar(as, ']');
-}
-
-void handleSetdp(Assembler& as)
-{
-    skipBlanks(as);
-    clearListingAddress(as);
-    std::uint16_t value = evalConstant(as);
-    as.encoding.directPage = value;
-    listByte(as, value & 0xFF, 15);
 }
 
 } // namespace as6x09

@@ -1,4 +1,4 @@
-// LIB, USE, INCLUDE, .INCLUDE; END; OPT; and the directives accepted and ignored.
+// LIB, USE, INCLUDE and .INCLUDE: the include files.
 #include "driver/assembler.hpp"
 
 #include <cstring>
@@ -92,42 +92,5 @@ bool popIncludeFile(Assembler& as)
     in.lineNumber = frame.lineNumber;
     return true;
 }
-
-void handleEnd(Assembler& as)
-{
-    clearListingAddress(as);
-    as.input.currentFile().close();
-    if (popIncludeFile(as))
-        return;
-    as.pass.endSeen = true;
-    skipBlanks(as);
-    std::uint16_t value = *as.lexer.cursor == '\n' ? 0 : evalExpression(as);
-    ObjectOutput& object = as.object;
-    // Each pass's END sets it again, so that it follows the code when -y
-    // moves it; a pass that meets no END keeps the value of the one before.
-    if (!object.entryAddressGiven)
-        object.entryAddress = value != 0 ? value : object.loadAddress;
-    listAddress(as, object.entryAddress);
-    // No byte follows the zeros still held back: they are never written.
-    dropHeldZeros(as);
-}
-
-void handleOpt(Assembler& as)
-{
-    skipBlanks(as);
-    char*& c = as.lexer.cursor;
-    if (*c == 'l') {
-        ++as.listing.listingLevel;
-        ++c;
-        // This line is the first one listed: it needs the prefix it skipped.
-        if (as.listing.listingLevel == 1)
-            writeListingPrefix(as);
-    } else if (c[0] == '-' && c[1] == 'l') {
-        --as.listing.listingLevel;
-        c += 2;
-    }
-}
-
-void handleIgnored(Assembler&) {}
 
 } // namespace as6x09

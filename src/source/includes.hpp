@@ -1,4 +1,4 @@
-// Directives that steer the reading of the source and the listing.
+// The include files.
 #pragma once
 
 #include <string_view>
@@ -13,8 +13,5 @@ bool includeNeedsSeparator(std::string_view directory);
 
 bool popIncludeFile(Assembler& as);
 void handleInclude(Assembler& as);
-void handleEnd(Assembler& as);
-void handleOpt(Assembler& as);
-void handleIgnored(Assembler& as);
 
 } // namespace as6x09
