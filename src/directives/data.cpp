@@ -140,19 +140,19 @@ void handleRzb(Assembler& as)
 {
     skipBlanks(as);
     std::uint16_t n = evalConstant(as);
-    listAddress(as, as.object.locationCounter);
+    listAddress(as, as.pass.object.locationCounter);
     zeroBytes(as, n);
 }
 
 void handleRmb(Assembler& as)
 {
     skipBlanks(as);
-    ObjectOutput& object = as.object;
-    Sections& sections = as.sections;
+    ObjectCounters& counters = as.pass.object;
+    Sections& sections = as.pass.sections;
     if (sections.sectionState != SectionNone) {
         std::uint16_t n = evalConstant(as);
-        if (as.symbols.lastLabel)
-            as.symbols.lastLabel->value = sections.dataCounter;
+        if (as.pass.lastLabel)
+            as.pass.lastLabel->value = sections.dataCounter;
         clearListingAddress(as);
         listAddress(as, sections.dataCounter);
         sections.dataCounter = static_cast<std::uint16_t>(sections.dataCounter + n);
@@ -163,7 +163,7 @@ void handleRmb(Assembler& as)
         return;
     }
     std::uint16_t n = evalConstant(as);
-    listAddress(as, object.locationCounter);
+    listAddress(as, counters.locationCounter);
     if (!as.options.holdsBackReservedZeros())
         zeroBytes(as, n);
     else if (static_cast<std::int16_t>(n) > 0) // the zeros RZB would write

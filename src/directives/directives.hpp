@@ -1,23 +1,17 @@
 // Data, location, section, listing and OS-9 module directives.
 #pragma once
 
+#include "driver/pass_state.hpp"
+
 #include <cstdint>
 
 namespace as6x09 {
 
 struct Assembler;
 
-enum SectionState : std::uint8_t { SectionNone = 0, SectionOrgData = 1, SectionCsect = 2, SectionVsect = 3 };
-
-struct Sections {
-    SectionState sectionState = SectionNone;
-    std::uint16_t dataCounter = 0; // what RMB allocates from inside a section; '.' in OS-9 mode
-    bool orgSeen = false;
-    bool psectOpen = false;
-};
-
+// OS-9 mode, which -9 and MOD switch on: it lasts across passes.
 struct Os9Module {
-    std::uint8_t moduleCrc[3] = {0xFF, 0xFF, 0xFF}; // most significant byte first
+    bool os9Mode = false;
 };
 
 void updateModuleCrc(Assembler& as, std::uint8_t b);

@@ -6,8 +6,8 @@ namespace {
 
 void assignLabel(Assembler& as, std::uint16_t value)
 {
-    if (as.symbols.lastLabel)
-        as.symbols.lastLabel->value = value;
+    if (as.pass.lastLabel)
+        as.pass.lastLabel->value = value;
     clearListingAddress(as);
     listAddress(as, value);
 }
@@ -20,7 +20,7 @@ void assignLabel(Assembler& as, std::uint16_t value)
 std::uint16_t evalOwnOperand(Assembler& as, bool constant)
 {
     skipBlanks(as);
-    Symbol* own = as.symbols.lastLabel;
+    Symbol* own = as.pass.lastLabel;
     bool unset = own && !hasValueOfThisPass(as, *own);
     if (unset) {
         own->passFlags |= OwnValueUnset;
@@ -46,15 +46,16 @@ void handleOrg(Assembler& as)
     skipBlanks(as);
     std::uint16_t n = evalConstant(as);
     ObjectOutput& object = as.object;
-    Sections& sections = as.sections;
+    ObjectCounters& counters = as.pass.object;
+    Sections& sections = as.pass.sections;
     if (!object.loadAddressGiven && !sections.orgSeen) {
-        object.loadAddress = n; // the first ORG of the pass
+        counters.loadAddress = n; // the first ORG of the pass
         // The F-BASIC header of pass 2 has made an unset address 0 for the
         // rest of the run; $FFFF, which reads as unset, leaves it so.
         if (n == 0xFFFF && as.inPass2() && as.options.fbasicOutput)
-            object.loadAddress = 0;
+            counters.loadAddress = 0;
     }
-    if (as.options.os9Mode) {
+    if (as.os9.os9Mode) {
         // In OS-9 mode ORG opens the data area; the code stays where it is.
         sections.sectionState = SectionOrgData;
         sections.dataCounter = n;
@@ -65,10 +66,10 @@ void handleOrg(Assembler& as)
         // them, since setLocation drops them.
         bool framedFirstOrg = !sections.orgSeen && as.options.fbasicOutput;
         setLocation(as, n);
-        if (framedFirstOrg && object.objectSize != 0)
+        if (framedFirstOrg && counters.objectSize != 0)
             reportError(as, Message::CodeBeforeFirstOrg);
     } else {
-        if (n < object.locationCounter) {
+        if (n < counters.locationCounter) {
             reportError(as, Message::BadOrg);
             return;
         }
@@ -83,20 +84,20 @@ void handleOrg(Assembler& as)
 
 void handleCsect(Assembler& as)
 {
-    Sections& sections = as.sections;
+    Sections& sections = as.pass.sections;
     sections.sectionState = SectionCsect;
     skipBlanks(as);
     sections.dataCounter = *as.lexer.cursor == '\n' ? 0 : evalConstant(as);
     listAddress(as, sections.dataCounter);
 }
 
-void handleVsect(Assembler& as) { as.sections.sectionState = SectionVsect; }
+void handleVsect(Assembler& as) { as.pass.sections.sectionState = SectionVsect; }
 
-void handlePsect(Assembler& as) { as.sections.psectOpen = true; }
+void handlePsect(Assembler& as) { as.pass.sections.psectOpen = true; }
 
 void handleEndsect(Assembler& as)
 {
-    Sections& sections = as.sections;
+    Sections& sections = as.pass.sections;
     if (sections.sectionState == SectionCsect || sections.sectionState == SectionVsect)
         sections.sectionState = SectionNone;
     else if (sections.psectOpen)
@@ -110,7 +111,7 @@ void handleSetdp(Assembler& as)
     skipBlanks(as);
     clearListingAddress(as);
     std::uint16_t value = evalConstant(as);
-    as.encoding.directPage = value;
+    as.pass.encoding.directPage = value;
     listByte(as, value & 0xFF, 15);
 }
 
@@ -124,11 +125,12 @@ void handleEnd(Assembler& as)
     skipBlanks(as);
     std::uint16_t value = *as.lexer.cursor == '\n' ? 0 : evalExpression(as);
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     // Each pass's END sets it again, so that it follows the code when -y
     // moves it; a pass that meets no END keeps the value of the one before.
     if (!object.entryAddressGiven)
-        object.entryAddress = value != 0 ? value : object.loadAddress;
-    listAddress(as, object.entryAddress);
+        counters.entryAddress = value != 0 ? value : counters.loadAddress;
+    listAddress(as, counters.entryAddress);
     // No byte follows the zeros still held back: they are never written.
     dropHeldZeros(as);
 }

@@ -6,7 +6,7 @@ namespace as6x09 {
 void updateModuleCrc(Assembler& as, std::uint8_t b)
 {
     // One byte of the 24-bit module CRC, polynomial 0x800063, most significant bit first.
-    std::uint8_t* crc = as.os9.moduleCrc;
+    std::uint8_t* crc = as.pass.moduleCrc;
     std::uint8_t t = crc[0] ^ b;
     crc[0] = crc[1];
     crc[1] = crc[2];
@@ -35,9 +35,9 @@ void handleOs9(Assembler& as)
 
 void handleMod(Assembler& as)
 {
-    as.options.os9Mode = true;
+    as.os9.os9Mode = true;
     setLocation(as, 0);
-    std::uint8_t* crc = as.os9.moduleCrc;
+    std::uint8_t* crc = as.pass.moduleCrc;
     crc[0] = crc[1] = crc[2] = 0xFF;
     skipBlanks(as);
 
@@ -67,13 +67,13 @@ void handleMod(Assembler& as)
 void handleEmod(Assembler& as)
 {
     // The CRC bytes themselves are not fed into the CRC.
-    as.options.os9Mode = false;
-    const std::uint8_t* crc = as.os9.moduleCrc;
+    as.os9.os9Mode = false;
+    const std::uint8_t* crc = as.pass.moduleCrc;
     std::uint8_t complement[3] = {static_cast<std::uint8_t>(~crc[0]), static_cast<std::uint8_t>(~crc[1]),
                                   static_cast<std::uint8_t>(~crc[2])};
     for (std::uint8_t b : complement)
         emitDataByte(as, b);
-    as.options.os9Mode = true;
+    as.os9.os9Mode = true;
 }
 
 } // namespace as6x09

@@ -45,9 +45,7 @@ struct Assembler {
     Conditionals conditionals;
     SymbolTable symbols;
     ExpressionState expression;
-    EncodingState encoding;
     BranchState branches;
-    Sections sections;
     Os9Module os9;
     ObjectOutput object;
     Listing listing;

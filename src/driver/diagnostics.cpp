@@ -112,5 +112,4 @@ void outOfMemory(Assembler& as)
     stopProgram(1);
 }
 
-
 } // namespace as6x09

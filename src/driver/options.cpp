@@ -20,18 +20,19 @@ constexpr std::size_t MaxIncludeDirectory = 116;
 void parseStartAndEnter(Assembler& as, const char* argument)
 {
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     if (*argument == '\0')
         return;
     const char* end = nullptr;
-    object.loadAddress = parseHexNumber(argument, &end);
-    if (object.loadAddress == 0)
-        object.loadAddress = 0xFFFF;
+    counters.loadAddress = parseHexNumber(argument, &end);
+    if (counters.loadAddress == 0)
+        counters.loadAddress = 0xFFFF;
     if (*end == ',')
-        object.entryAddress = parseHexNumber(end + 1);
-    if (object.entryAddress == 0)
-        object.entryAddress = 0xFFFF;
-    object.loadAddressGiven = object.loadAddress != 0xFFFF;
-    object.entryAddressGiven = object.entryAddress != 0xFFFF;
+        counters.entryAddress = parseHexNumber(end + 1);
+    if (counters.entryAddress == 0)
+        counters.entryAddress = 0xFFFF;
+    object.loadAddressGiven = counters.loadAddress != 0xFFFF;
+    object.entryAddressGiven = counters.entryAddress != 0xFFFF;
 }
 
 std::uint16_t parseSignedDecimal(const char* p)
@@ -182,7 +183,7 @@ void defineCommandLineLabels(Assembler& as)
         LabelName name;
         scanLabel(as, name);
         defLabel(as, name, KindSet, true);
-        Symbol* label = as.symbols.lastLabel;
+        Symbol* label = as.pass.lastLabel;
         if (label) {
             label->line = 1;
             label->scope = 0;

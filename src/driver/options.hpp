@@ -28,7 +28,7 @@ struct Options {
     char moduleName[30] = {}; // the $modnam string, at most 29 bytes
 
     bool foldCase = true;
-    bool os9Mode = false; // also switched on by MOD, and around EMOD
+    bool os9Mode = false; // -9 (MOD switches OS-9 mode on too: Os9Module)
     CpuMode cpuMode = CpuMode::Hd6309;
     bool printSymbols = false;
     bool verbose = false;

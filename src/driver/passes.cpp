@@ -23,7 +23,7 @@ void openSourceFile(Assembler& as, const std::string& name)
 void checkSection(Assembler& as)
 {
     std::uint8_t flags = as.mnemonics.currentEntry->flags;
-    switch (as.sections.sectionState) {
+    switch (as.pass.sections.sectionState) {
     case SectionCsect:
         if (!(flags & AllowedInCsect))
             reportError(as, Message::CsectOnlyRmb);
@@ -50,25 +50,18 @@ void recordVerbatimLine(Assembler& as, ObjectBefore before)
         object.verbatimOverflow = true;
         return;
     }
+    const ObjectCounters& counters = as.pass.object;
     VerbatimLine& record = object.verbatimTable[object.verbatimIndex++];
     record.line = as.pass.lineSequence;
-    record.locationCounter = object.locationCounter;
-    record.objectSize = object.objectSize;
-    record.pendingZeros = object.pendingZeros;
-    record.loadAddress = object.loadAddress;
-    record.entryAddress = object.entryAddress;
-    record.dataCounter = as.sections.dataCounter;
-    record.directPage = as.encoding.directPage;
-    record.labelValue = as.symbols.lastLabel ? as.symbols.lastLabel->value : 0;
-    record.heldFromPastEnd = object.heldFromPastEnd;
-    record.pastEnd = object.pastEnd;
+    record.state = as.pass;
+    record.labelValue = as.pass.lastLabel ? as.pass.lastLabel->value : 0;
     // The object size grows with what is written and with the zeros held
     // back, and shrinks by those dropped: it grew by more than the held
     // zeros did when the statement wrote bytes.
-    auto grown = static_cast<std::uint16_t>(object.objectSize - before.objectSize);
-    auto held = static_cast<std::uint16_t>(object.pendingZeros - before.pendingZeros);
+    auto grown = static_cast<std::uint16_t>(counters.objectSize - before.objectSize);
+    auto held = static_cast<std::uint16_t>(counters.pendingZeros - before.pendingZeros);
     record.wroteBytes = grown != held;
-    record.ranPastEnd = object.pastEndReportLine == as.pass.lineSequence;
+    record.ranPastEnd = counters.pastEndReportLine == as.pass.lineSequence;
     object.verbatimStored = object.verbatimIndex;
     if (object.verbatimIndex == VerbatimTableSize)
         reportError(as, Message::TooManyVerbatimLines);
@@ -77,41 +70,33 @@ void recordVerbatimLine(Assembler& as, ObjectBefore before)
 // A statement copied into fcb text is assembled by whatever reads that text.
 // Here it is run as the pre-pass ran it, emitting, listing and reporting
 // nothing, for what it does to the end of the source or to a section or
-// module; then the counters, addresses and its label's value are set to
-// what the pre-pass left, so that pass 2 goes on as the pre-pass did even
-// where the operand also names a label further down, whose value has moved.
+// module; then the pass goes on from the state the pre-pass left after it,
+// and its label has the value the pre-pass gave it, also where the operand
+// names a label further down, whose value has moved since.
 void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& record)
 {
     std::uint64_t errors = as.diagnostics.errorCount;
     as.pass.currentPass = PassFcbPrepass;
     handler(as);
-    as.pass.currentPass = Pass2;
     as.diagnostics.errorCount = errors;
-    ObjectOutput& object = as.object;
-    object.locationCounter = record.locationCounter;
-    object.objectSize = record.objectSize;
-    object.pendingZeros = record.pendingZeros;
-    object.heldFromPastEnd = record.heldFromPastEnd;
-    object.pastEnd = record.pastEnd;
+    std::uint16_t loadAddress = as.pass.object.loadAddress;
+    as.pass = record.state;
+    as.pass.currentPass = Pass2;
     // Unset in the pre-pass, it stays as pass 2 has it: the F-BASIC header
     // has made it 0 for the rest of the run.
-    if (record.loadAddress != 0xFFFF)
-        object.loadAddress = record.loadAddress;
-    object.entryAddress = record.entryAddress;
-    as.sections.dataCounter = record.dataCounter;
-    as.encoding.directPage = record.directPage;
-    if (as.symbols.lastLabel)
-        as.symbols.lastLabel->value = record.labelValue;
+    if (record.state.object.loadAddress == 0xFFFF)
+        as.pass.object.loadAddress = loadAddress;
+    if (as.pass.lastLabel)
+        as.pass.lastLabel->value = record.labelValue;
 }
 
 // Pass 2's copy of a statement into the text, in the place of its bytes.
 void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
 {
-    ObjectOutput& object = as.object;
     // Zeros held back before its bytes go into the text ahead of it.
     if (record.wroteBytes)
         releaseHeldZeros(as);
-    bool reported = object.pastEndReportLine == as.pass.lineSequence;
+    bool reported = as.pass.object.pastEndReportLine == as.pass.lineSequence;
     copyLineToObject(as, as.input.line.text(), as.input.line.length());
     replayCopiedStatement(as, handler, record);
     // Its bytes are the text's, but their addresses are the program's.
@@ -141,7 +126,7 @@ void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
         return true;
     }
     if (as.pass.currentPass == PassFcbPrepass) {
-        ObjectBefore before{object.objectSize, object.pendingZeros};
+        ObjectBefore before{as.pass.object.objectSize, as.pass.object.pendingZeros};
         as.expression.undefinedRefSeen = false;
         handler(as);
         if (as.expression.undefinedRefSeen)
@@ -172,38 +157,26 @@ void checkEndOfStatement(Assembler& as)
 
 void resetPassState(Assembler& as)
 {
-    as.encoding.pendingImmediate = NoPendingImmediate;
-    as.encoding.directPage = 0;
-    as.symbols.beginPass();
-    if (as.pass.currentPass == Pass2)
-        as.symbols.awaitDefinitions();
-    as.sections = Sections{};
-    as.pass.fileIndex = 0;
-    as.pass.endSeen = false;
-    as.pass.lineSequence = 0;
+    as.pass = as.pass.carryOver();
+    // What else a pass starts afresh: the object's records, the reading of
+    // the files, the conditional blocks, the count of errors.
     ObjectOutput& object = as.object;
     object.objectBuffer.recordAddress = 0;
     object.objectBuffer.count = 0;
-    object.locationCounter = 0;
-    object.objectSize = 0;
-    object.pendingZeros = 0;
-    object.heldFromPastEnd = false;
-    object.pastEnd = false;
-    object.pastEndReportLine = 0;
     object.verbatimIndex = 0;
+    for (int depth = 1; depth <= MaxIncludeDepth; ++depth)
+        as.input.files[depth].close();
+    as.input.includeDepth = 0;
+    as.input.lineNumber = 0;
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
     as.conditionals.ifp1Count = 0;
     as.conditionals.ifp1Open = 0;
     as.diagnostics.errorCount = 0;
-    for (int depth = 1; depth <= MaxIncludeDepth; ++depth)
-        as.input.files[depth].close();
-    as.input.includeDepth = 0;
-    as.input.lineNumber = 0;
-    as.branches.branchesShortenedThisPass = 0;
     as.branches.outOfReach.clear();
-    as.branches.branchIndex = 0;
-    as.branches.optimizedBranchCount = 0;
+    as.symbols.beginPass();
+    if (as.pass.currentPass == Pass2)
+        as.symbols.awaitDefinitions();
     if (as.options.verbose) {
         if (as.pass.currentPass == PassOptimize)
             as.standardError.puts("<pass 1.5>\n");
@@ -273,13 +246,14 @@ void runPass(Assembler& as)
 {
     resetPassState(as);
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     bool fbasicFrame = as.inPass2() && as.options.fbasicOutput;
     if (fbasicFrame) {
         putObjectByte(as, 0x00);
         putObjectWord(as, object.previousObjectSize);
-        if (object.loadAddress == 0xFFFF)
-            object.loadAddress = 0;
-        putObjectWord(as, object.loadAddress);
+        if (counters.loadAddress == 0xFFFF)
+            counters.loadAddress = 0;
+        putObjectWord(as, counters.loadAddress);
     }
     for (const std::string& name : as.options.sourceNames) {
         bool endedBefore = as.pass.endSeen;
@@ -293,7 +267,7 @@ void runPass(Assembler& as)
             if (result == StatementEndOfFile)
                 break;
             if (result == StatementDispatch) {
-                if (as.sections.sectionState >= SectionCsect) [[unlikely]]
+                if (as.pass.sections.sectionState >= SectionCsect) [[unlikely]]
                     checkSection(as);
                 if (callStatement(as))
                     checkEndOfStatement(as);
@@ -312,15 +286,15 @@ void runPass(Assembler& as)
     if (fbasicFrame) {
         putObjectByte(as, 0xFF);
         putObjectWord(as, 0x0000);
-        if (object.entryAddress == 0xFFFF)
-            object.entryAddress = object.loadAddress;
-        putObjectWord(as, object.entryAddress);
+        if (counters.entryAddress == 0xFFFF)
+            counters.entryAddress = counters.loadAddress;
+        putObjectWord(as, counters.entryAddress);
         putObjectByte(as, 0x1A);
     }
     // No byte follows the zeros still held back (END may have dropped them
     // already): the frame's length does not count them.
     dropHeldZeros(as);
-    object.previousObjectSize = object.objectSize;
+    object.previousObjectSize = counters.objectSize;
 }
 
 void printTotals(Assembler& as)
@@ -332,13 +306,13 @@ void printTotals(Assembler& as)
             as.listing.stream->printf("    Total labels %u\n", as.symbols.labelCount);
     }
     OutputStream& err = as.standardError;
-    err.printf("\n    Obj_Size = $%04x(%d)\n", as.object.objectSize,
-               static_cast<int>(static_cast<std::int16_t>(as.object.objectSize)));
+    err.printf("\n    Obj_Size = $%04x(%d)\n", as.pass.object.objectSize,
+               static_cast<int>(static_cast<std::int16_t>(as.pass.object.objectSize)));
     err.printf("    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
     if (as.options.verbose)
         err.printf("    Total labels %u\n", as.symbols.labelCount);
     if (as.options.optimizeBranches)
-        err.printf("    Total Optimized Branch %u\n", as.branches.optimizedBranchCount);
+        err.printf("    Total Optimized Branch %u\n", as.pass.branches.optimizedBranchCount);
 }
 
 } // namespace as6x09

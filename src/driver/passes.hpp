@@ -4,6 +4,7 @@
 
 #include "driver/line_buffer.hpp"
 #include "driver/line_reader.hpp"
+#include "driver/pass_state.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +29,6 @@ constexpr std::size_t MaxFileNameLength = 127;
 struct IncludeFrame {
     std::int64_t lineNumber;
     char fileName[MaxFileNameLength + 1];
-};
-
-struct PassState {
-    int currentPass = 0;
-    std::int64_t lineSequence = 0; // the line's number within the pass, over all files
-    std::uint32_t fileIndex = 0;   // 1-based number of the top-level file being read
-    bool endSeen = false;
 };
 
 struct SourceInput {

@@ -85,6 +85,7 @@ int drive(Assembler& as)
         return 1;
     }
     deriveNames(as);
+    as.os9.os9Mode = o.os9Mode;
 
     initSymbolTable(as);
     buildMnemonicIndex(as);

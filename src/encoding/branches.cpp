@@ -15,7 +15,10 @@ std::uint8_t shortOpcode(const MnemonicEntry& entry)
     return entry.opcode == 0x16 ? 0x20 : entry.opcode == 0x17 ? 0x8D : entry.opcode;
 }
 
-bool tracked(const Assembler& as) { return as.options.optimizeBranches && as.branches.branchIndex < BranchTableSize; }
+bool tracked(const Assembler& as)
+{
+    return as.options.optimizeBranches && as.pass.branches.branchIndex < BranchTableSize;
+}
 
 // Pass 1.5: decides the form of the tracked long branch of table entry i in
 // this pass, records it with the branch's address in the entry, and answers
@@ -35,13 +38,13 @@ bool chooseShortForm(Assembler& as, std::uint32_t i, bool forceLong)
 {
     BranchState& b = as.branches;
     std::uint32_t& entry = b.branchTable[i];
-    const std::uint16_t address = as.listing.statementAddress;
+    const std::uint16_t address = as.pass.statementAddress;
     if (entry & BranchKeptLong) {
         entry = BranchKeptLong | address;
         return false;
     }
     if (entry & BranchShortened) {
-        if (b.branchesShortenedThisPass == 0 && !fitsShort(s16(evalExpression(as) - address - 2u)))
+        if (as.pass.branches.branchesShortenedThisPass == 0 && !fitsShort(s16(evalExpression(as) - address - 2u)))
             b.outOfReach.push_back(i);
         entry = BranchShortened | address;
         return true;
@@ -52,7 +55,7 @@ bool chooseShortForm(Assembler& as, std::uint32_t i, bool forceLong)
     // written, and assembled long from there: it keeps its long size.
     bool external = as.options.objectFormat == FormatFcbText && as.expression.undefinedRefSeen;
     if (!forceLong && !external && fitsShort(estimate)) {
-        ++b.branchesShortenedThisPass;
+        ++as.pass.branches.branchesShortenedThisPass;
         entry = BranchShortened | address;
         return true;
     }
@@ -68,7 +71,7 @@ void handleShortBranch(Assembler& as)
 {
     skipBlanks(as);
     std::uint16_t target = evalExpression(as);
-    std::int16_t offset = s16(target - as.listing.statementAddress - 2u);
+    std::int16_t offset = s16(target - as.pass.statementAddress - 2u);
     if (!fitsShort(offset))
         reportError(as, Message::ShortBranchOutOfReach);
     emitOpcode(as, RowSingle, ModeImmediate);
@@ -80,12 +83,12 @@ void handleLongBranch(Assembler& as)
     skipBlanks(as);
     bool forceLong = acceptChar(as, '>');
     BranchState& b = as.branches;
-    const std::uint16_t address = as.listing.statementAddress;
+    const std::uint16_t address = as.pass.statementAddress;
 
     switch (as.pass.currentPass) {
     case Pass1:
         if (tracked(as))
-            b.branchTable[b.branchIndex++] = address;
+            b.branchTable[as.pass.branches.branchIndex++] = address;
         if (as.options.objectFormat == FormatFcbText)
             evalExpression(as); // registers the labels it names, as every pass 1 does
         emitOpcode(as, RowSingle, ModeImmediate);
@@ -93,7 +96,7 @@ void handleLongBranch(Assembler& as)
         return;
 
     case PassOptimize:
-        if (tracked(as) && chooseShortForm(as, b.branchIndex++, forceLong)) {
+        if (tracked(as) && chooseShortForm(as, as.pass.branches.branchIndex++, forceLong)) {
             emitWord(as, 0); // the two bytes of the short branch
             return;
         }
@@ -103,9 +106,9 @@ void handleLongBranch(Assembler& as)
 
     case Pass2:
     case PassFcbPrepass: {
-        if (tracked(as) && (b.branchTable[b.branchIndex++] & BranchShortened) != 0) {
+        if (tracked(as) && (b.branchTable[as.pass.branches.branchIndex++] & BranchShortened) != 0) {
             setListingChar(as, '<', 4);
-            ++b.optimizedBranchCount;
+            ++as.pass.branches.optimizedBranchCount;
             std::uint8_t opcode = shortOpcode(*as.mnemonics.currentEntry);
             emitByte(as, opcode);
             listByte(as, opcode, 10);
@@ -152,7 +155,7 @@ bool branchOptimisationSettled(Assembler& as)
     bool valuesMoved = as.symbols.storeValues(b.labelValues);
     if (b.givenUp)
         return true;
-    if (b.branchesShortenedThisPass != 0) {
+    if (as.pass.branches.branchesShortenedThisPass != 0) {
         b.settlingPasses = 0;
         return false;
     }

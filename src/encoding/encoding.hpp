@@ -2,6 +2,7 @@
 // modes and the instruction families' statement handlers.
 #pragma once
 
+#include "driver/pass_state.hpp"
 #include "encoding/registers.hpp"
 
 #include <cstdint>
@@ -15,20 +16,12 @@ struct Assembler;
 enum AddressingMode { ModeImmediate = 0, ModeDirect = 1, ModeIndexed = 2, ModeExtended = 3 };
 enum OpcodeRow { RowSingle = 0, RowMemory = 1, RowRegister = 2, RowTransfer = 3 };
 
-constexpr std::uint16_t NoPendingImmediate = 0x200;
-
 enum OperandModes : unsigned {
     ModesImmediateByte = 1,
     ModesImmediateWord = 2,
     ModesDirect = 4,
     ModesIndexed = 8,
     ModesExtended = 16,
-};
-
-struct EncodingState {
-    std::uint16_t pendingImmediate = NoPendingImmediate; // AIM family: the byte after the opcode
-    std::uint16_t directPage = 0;                        // the last SETDP of this pass
-    bool indirectOperand = false;                        // the operand began with '['
 };
 
 constexpr int BranchTableSize = 3000;
@@ -47,9 +40,6 @@ constexpr int MaxSettlingPasses = 16;
 
 struct BranchState {
     std::unique_ptr<std::uint32_t[]> branchTable; // -y: per long branch, its address and marks
-    std::uint32_t branchIndex = 0;
-    std::uint32_t branchesShortenedThisPass = 0;
-    std::uint32_t optimizedBranchCount = 0;
     // Between passes 1.5 (-y):
     std::vector<std::uint32_t> outOfReach;  // the entries of short branches this pass found out of reach
     std::vector<std::uint16_t> labelValues; // every label's value as the last pass left it

@@ -119,7 +119,7 @@ void emitOffsetPair(Assembler& as, std::uint16_t v, unsigned step, unsigned leng
     if (r == Reg::None)
         return;
     std::uint16_t u = static_cast<std::uint16_t>(v + step);
-    std::uint16_t next = static_cast<std::uint16_t>(as.listing.statementAddress + length);
+    std::uint16_t next = static_cast<std::uint16_t>(as.pass.statementAddress + length);
     for (int half = 0; half < 2; ++half) {
         emitOpcode(half);
         emitHalfOffset(as, r, u, next);
@@ -132,7 +132,7 @@ void emitOffsetPair(Assembler& as, std::uint16_t v, unsigned step, unsigned leng
 // low byte, then the A half on the high byte, so a carry passes upwards.
 void emulateDMemoryOp(Assembler& as)
 {
-    as.encoding.indirectOperand = false;
+    as.pass.encoding.indirectOperand = false;
     skipBlanks(as);
     if (acceptChar(as, '#')) {
         std::uint16_t v = evalExpression(as);
@@ -207,7 +207,7 @@ void handleQuadAddSub(Assembler& as)
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
     const unsigned wOp = 0x1000u + entry.wordOpcode;
     const unsigned dOp = 0x1000u + entry.carryOpcode;
-    as.encoding.indirectOperand = false;
+    as.pass.encoding.indirectOperand = false;
     skipBlanks(as);
     if (acceptChar(as, '#')) {
         std::uint16_t high, low;

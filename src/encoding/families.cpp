@@ -44,10 +44,10 @@ void handleImmediateMemoryOp(Assembler& as)
     skipBlanks(as);
     if (!expectChar(as, '#'))
         return;
-    as.encoding.pendingImmediate = evalByte(as);
+    as.pass.encoding.pendingImmediate = evalByte(as);
     expectChar(as, ',');
     parseOperand(as, RowMemory, ModesDirect | ModesIndexed | ModesExtended);
-    as.encoding.pendingImmediate = NoPendingImmediate;
+    as.pass.encoding.pendingImmediate = NoPendingImmediate;
 }
 
 } // namespace as6x09

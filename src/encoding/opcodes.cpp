@@ -32,8 +32,8 @@ void emitOpcode(Assembler& as, OpcodeRow row, int mode)
     }
     emitByte(as, opcode);
     listByte(as, opcode, 10);
-    if (as.encoding.pendingImmediate != NoPendingImmediate)
-        emitOperandByteNext(as, as.encoding.pendingImmediate & 0xFF);
+    if (as.pass.encoding.pendingImmediate != NoPendingImmediate)
+        emitOperandByteNext(as, as.pass.encoding.pendingImmediate & 0xFF);
 }
 
 void handleInherent(Assembler& as) { emitOpcode(as, RowSingle, ModeImmediate); }

@@ -46,7 +46,7 @@ bool mayNameAccumulator(const char* p)
 // The indexed forms after a ',' with no offset before it.
 void parseNoOffsetIndexed(Assembler& as)
 {
-    bool indirect = as.encoding.indirectOperand;
+    bool indirect = as.pass.encoding.indirectOperand;
     if (acceptChar(as, '-')) {
         if (acceptChar(as, '-')) {
             emitIndexPostbyte(as, 0x83, parseRegister(as, allow::IndexXYUSW));
@@ -82,8 +82,8 @@ void parseOffsetIndexed(Assembler& as, std::uint16_t v)
         if (r == Reg::PCR) {
             const MnemonicEntry& entry = *as.mnemonics.currentEntry;
             int size =
-                (entry.prefix != 0 ? 1 : 0) + 1 + (as.encoding.pendingImmediate != NoPendingImmediate ? 1 : 0) + 2;
-            offset = static_cast<std::uint16_t>(v - (as.listing.statementAddress + size));
+                (entry.prefix != 0 ? 1 : 0) + 1 + (as.pass.encoding.pendingImmediate != NoPendingImmediate ? 1 : 0) + 2;
+            offset = static_cast<std::uint16_t>(v - (as.pass.statementAddress + size));
         }
         if (useShortForm(as, offset)) {
             emitIndexPostbyte(as, 0x8C, r);
@@ -168,7 +168,7 @@ OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r)
         return OffsetSize::None;
     // W takes only the forms without an offset and with a 16-bit one; the
     // 5-bit form has no indirect postbyte.
-    if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.encoding.indirectOperand && r != Reg::W)
+    if (e.valueKnown && s16(v) >= -16 && s16(v) <= 15 && !as.pass.encoding.indirectOperand && r != Reg::W)
         return OffsetSize::FiveBits;
     if (r != Reg::W && useShortForm(as, v))
         return OffsetSize::EightBits;
@@ -180,7 +180,8 @@ bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
     const ExpressionState& e = as.expression;
     if (e.forceShortForm)
         return true;
-    return static_cast<std::uint16_t>(v - as.encoding.directPage * 256) <= last && e.valueKnown && !e.forceLongForm;
+    return static_cast<std::uint16_t>(v - as.pass.encoding.directPage * 256) <= last && e.valueKnown &&
+           !e.forceLongForm;
 }
 
 bool useShortForm(const Assembler& as, std::uint16_t value)
@@ -193,7 +194,7 @@ bool useShortForm(const Assembler& as, std::uint16_t value)
 
 std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r)
 {
-    bool indirect = as.encoding.indirectOperand;
+    bool indirect = as.pass.encoding.indirectOperand;
     if (r == Reg::W) {
         // W as the index register has one fixed postbyte per form.
         unsigned fixed = modeCode == 0x84   ? 0x8F
@@ -222,7 +223,7 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
             emitOperandWord(as, evalExpression(as));
         return;
     }
-    EncodingState& enc = as.encoding;
+    EncodingState& enc = as.pass.encoding;
     enc.indirectOperand = acceptChar(as, '[');
     Reg accumulator = Reg::None;
     if ((modes & ModesIndexed) && acceptChar(as, ',')) {

@@ -34,14 +34,14 @@ void putDigits(Assembler& as, const char* digits, int width, int column)
 void beginListingLine(Assembler& as)
 {
     Listing& l = as.listing;
-    as.symbols.lastLabel = nullptr;
+    as.pass.lastLabel = nullptr;
     l.operandColumn = 15;
     l.dataColumn = 10;
     l.hasOverflow = false;
     l.continuing = false;
     ++as.pass.lineSequence;
     ++as.input.lineNumber;
-    l.statementAddress = as.object.locationCounter;
+    as.pass.statementAddress = as.pass.object.locationCounter;
     writeListingPrefix(as);
 }
 
@@ -50,7 +50,6 @@ void writeListingPrefix(Assembler& as)
     // Only a line that may be listed needs its prefix.
     if (!listingActive(as))
         return;
-    Listing& l = as.listing;
     // Numbers beyond five digits show their last five, leading zeros
     // included (100001 shows 00001), so the address field is never overwritten.
     std::uint64_t number = static_cast<std::uint64_t>(as.pass.lineSequence);
@@ -66,7 +65,7 @@ void writeListingPrefix(Assembler& as)
     for (int i = 0; i < n; ++i)
         columns[i] = digits[n - 1 - i];
     std::memset(columns + n, ' ', static_cast<std::size_t>(TextColumn - n));
-    listAddress(as, l.statementAddress);
+    listAddress(as, as.pass.statementAddress);
 }
 
 void writeListingLine(Assembler& as)
@@ -101,7 +100,7 @@ void continueListingLine(Assembler& as)
     writeListingLine(as);
     std::memset(as.input.line.columns(), ' ', TextColumn);
     l.continuing = true;
-    listAddress(as, as.object.locationCounter);
+    listAddress(as, as.pass.object.locationCounter);
     l.dataColumn = 10;
 }
 

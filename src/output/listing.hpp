@@ -19,7 +19,6 @@ struct Listing {
     std::int64_t listingLevel = 0;  // lines are written while above 0
     OutputStream file;              // the -l file
     OutputStream* stream = nullptr; // the -l file or the standard output
-    std::uint16_t statementAddress = 0;
 
     // Code digits that would run into the source text go on an extra line.
     char overflow[TextColumn + 1] = {};

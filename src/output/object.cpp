@@ -15,44 +15,45 @@ constexpr std::uint32_t AddressSpaceSize = 0x10000;
 // (if anything, which is then reported) starts a record of its own at $0000.
 [[gnu::noinline]] void reachEndOfAddressSpace(Assembler& as)
 {
-    as.object.pastEnd = true;
+    as.pass.object.pastEnd = true;
     flushObjectBuffer(as);
 }
 
 // Once a statement, whatever number of its bytes lie past $FFFF.
 [[gnu::noinline]] void reportPastEnd(Assembler& as)
 {
-    ObjectOutput& object = as.object;
-    if (object.pastEndReportLine == as.pass.lineSequence)
+    ObjectCounters& counters = as.pass.object;
+    if (counters.pastEndReportLine == as.pass.lineSequence)
         return;
-    object.pastEndReportLine = as.pass.lineSequence;
+    counters.pastEndReportLine = as.pass.lineSequence;
     reportError(as, Message::PastAddressSpace);
 }
 
 // Moves the location counter over n addresses that receive no byte.
-void passOver(ObjectOutput& object, std::uint16_t n)
+void passOver(ObjectCounters& counters, std::uint16_t n)
 {
-    std::uint32_t end = static_cast<std::uint32_t>(object.locationCounter) + n;
-    object.locationCounter = static_cast<std::uint16_t>(end);
+    std::uint32_t end = static_cast<std::uint32_t>(counters.locationCounter) + n;
+    counters.locationCounter = static_cast<std::uint16_t>(end);
     if (end >= AddressSpaceSize)
-        object.pastEnd = true;
+        counters.pastEnd = true;
 }
 
 // n zeros at the location counter, with no held zeros before them.
 void writeZeros(Assembler& as, std::uint32_t n)
 {
     ObjectOutput& object = as.object;
-    if (as.inPass2() && as.options.os9Mode) { // every byte enters the module CRC
+    ObjectCounters& counters = as.pass.object;
+    if (as.inPass2() && as.os9.os9Mode) { // every byte enters the module CRC
         for (; n > 0; --n)
             emitByte(as, 0);
         return;
     }
     ObjectBuffer& buffer = object.objectBuffer;
     while (n > 0) {
-        if (object.pastEnd) [[unlikely]]
+        if (counters.pastEnd) [[unlikely]]
             reportPastEnd(as);
         // A stretch reaches the end of the address space at most.
-        std::uint32_t room = AddressSpaceSize - object.locationCounter;
+        std::uint32_t room = AddressSpaceSize - counters.locationCounter;
         std::uint32_t stretch = n < room ? n : room;
         n -= stretch;
         if (as.inPass2()) {
@@ -66,16 +67,16 @@ void writeZeros(Assembler& as, std::uint32_t n)
                 std::uint32_t k = stretch < space ? stretch : space;
                 std::memset(buffer.bytes + buffer.count, 0, k);
                 buffer.count += static_cast<int>(k);
-                object.objectSize = static_cast<std::uint16_t>(object.objectSize + k);
-                object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + k);
+                counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + k);
+                counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + k);
                 stretch -= k;
             }
         } else {
             // Outside pass 2 only the counters move, all at once.
-            object.objectSize = static_cast<std::uint16_t>(object.objectSize + stretch);
-            object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + stretch);
+            counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + stretch);
+            counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + stretch);
         }
-        if (object.locationCounter == 0)
+        if (counters.locationCounter == 0)
             reachEndOfAddressSpace(as);
     }
 }
@@ -84,7 +85,7 @@ void writeZeros(Assembler& as, std::uint32_t n)
 [[gnu::noinline]] void prepareUnusualByte(Assembler& as)
 {
     releaseHeldZeros(as);
-    if (as.object.pastEnd)
+    if (as.pass.object.pastEnd)
         reportPastEnd(as);
 }
 
@@ -93,19 +94,20 @@ void writeZeros(Assembler& as, std::uint32_t n)
 std::uint8_t emitByte(Assembler& as, unsigned b)
 {
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     std::uint8_t byte = static_cast<std::uint8_t>(b);
-    if (object.pendingZeros != 0 || object.pastEnd) [[unlikely]]
+    if (counters.pendingZeros != 0 || counters.pastEnd) [[unlikely]]
         prepareUnusualByte(as);
     if (as.inPass2()) {
         ObjectBuffer& buffer = object.objectBuffer;
         if (buffer.count >= buffer.capacity) [[unlikely]]
             flushObjectBuffer(as);
         buffer.bytes[buffer.count++] = byte;
-        if (as.options.os9Mode)
+        if (as.os9.os9Mode)
             updateModuleCrc(as, byte);
     }
-    ++object.objectSize;
-    if (++object.locationCounter == 0) [[unlikely]]
+    ++counters.objectSize;
+    if (++counters.locationCounter == 0) [[unlikely]]
         reachEndOfAddressSpace(as);
     return byte;
 }
@@ -121,19 +123,21 @@ void emitZeros(Assembler& as, std::uint32_t n)
 std::uint16_t emitWord(Assembler& as, unsigned w)
 {
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     ObjectBuffer& buffer = object.objectBuffer;
     // Both bytes at once when nothing happens between them: no held zeros
     // to release, no module CRC to update, room for both in the buffer, and
     // both below $FFFF.
-    bool plain = object.pendingZeros == 0 && !object.pastEnd && !as.options.os9Mode && object.locationCounter < 0xFFFE;
+    bool plain =
+        counters.pendingZeros == 0 && !counters.pastEnd && !as.os9.os9Mode && counters.locationCounter < 0xFFFE;
     if (plain && (!as.inPass2() || buffer.count + 2 <= buffer.capacity)) {
         if (as.inPass2()) {
             buffer.bytes[buffer.count] = static_cast<std::uint8_t>(w >> 8);
             buffer.bytes[buffer.count + 1] = static_cast<std::uint8_t>(w);
             buffer.count += 2;
         }
-        object.objectSize = static_cast<std::uint16_t>(object.objectSize + 2);
-        object.locationCounter = static_cast<std::uint16_t>(object.locationCounter + 2);
+        counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + 2);
+        counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + 2);
         return static_cast<std::uint16_t>(w);
     }
     emitByte(as, w >> 8);
@@ -143,62 +147,64 @@ std::uint16_t emitWord(Assembler& as, unsigned w)
 
 void holdZeros(Assembler& as, std::uint16_t n)
 {
-    ObjectOutput& object = as.object;
-    if (object.pendingZeros == 0)
-        object.heldFromPastEnd = object.pastEnd;
-    object.pendingZeros += n;
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize + n);
-    passOver(object, n);
+    ObjectCounters& counters = as.pass.object;
+    if (counters.pendingZeros == 0)
+        counters.heldFromPastEnd = counters.pastEnd;
+    counters.pendingZeros += n;
+    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + n);
+    passOver(counters, n);
 }
 
 void releaseHeldZeros(Assembler& as)
 {
-    ObjectOutput& object = as.object;
-    std::uint32_t n = object.pendingZeros;
+    ObjectCounters& counters = as.pass.object;
+    std::uint32_t n = counters.pendingZeros;
     if (n == 0)
         return;
-    object.pendingZeros = 0;
+    counters.pendingZeros = 0;
     // Back to where they begin, and written from there as RZB would have
     // written them: the same records, the same module CRC, the same report
     // of those past $FFFF.  Then on as before: an ORG that has put the code
     // at the same address since has started afresh there.
-    bool pastEnd = object.pastEnd;
-    object.pastEnd = object.heldFromPastEnd;
-    object.locationCounter = static_cast<std::uint16_t>(object.locationCounter - n);
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize - n);
+    bool pastEnd = counters.pastEnd;
+    counters.pastEnd = counters.heldFromPastEnd;
+    counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter - n);
+    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize - n);
     writeZeros(as, n);
-    object.pastEnd = pastEnd;
+    counters.pastEnd = pastEnd;
 }
 
 void dropHeldZeros(Assembler& as)
 {
-    ObjectOutput& object = as.object;
-    object.objectSize = static_cast<std::uint16_t>(object.objectSize - object.pendingZeros);
-    object.pendingZeros = 0;
+    ObjectCounters& counters = as.pass.object;
+    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize - counters.pendingZeros);
+    counters.pendingZeros = 0;
 }
 
 void setLocation(Assembler& as, std::uint16_t address)
 {
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     dropHeldZeros(as);
     flushObjectBuffer(as);
-    object.locationCounter = address;
+    counters.locationCounter = address;
     object.objectBuffer.recordAddress = address;
-    object.pastEnd = false;
+    counters.pastEnd = false;
 }
 
 void fillToLocation(Assembler& as, std::uint16_t address)
 {
-    emitZeros(as, static_cast<std::uint32_t>(address - as.object.locationCounter));
-    as.object.pastEnd = false;
+    emitZeros(as, static_cast<std::uint32_t>(address - as.pass.object.locationCounter));
+    as.pass.object.pastEnd = false;
 }
 
 void leaveAddressGap(Assembler& as, std::uint16_t n)
 {
     ObjectOutput& object = as.object;
+    ObjectCounters& counters = as.pass.object;
     flushObjectBuffer(as);
-    passOver(object, n);
-    object.objectBuffer.recordAddress = object.locationCounter;
+    passOver(counters, n);
+    object.objectBuffer.recordAddress = counters.locationCounter;
 }
 
 void putObjectByte(Assembler& as, unsigned b)
@@ -293,7 +299,7 @@ void flushObjectBuffer(Assembler& as)
     if (as.inPass2() && as.options.objectFormat != FormatNone && buffer.count > 0)
         writeRecord(as);
     buffer.count = 0;
-    buffer.recordAddress = as.object.locationCounter;
+    buffer.recordAddress = as.pass.object.locationCounter;
 }
 
 void finishObjectFile(Assembler& as)
@@ -301,7 +307,7 @@ void finishObjectFile(Assembler& as)
     flushObjectBuffer(as);
     if (as.options.objectFormat == FormatSRecords) {
         // S9, the length 03, the execution address, and the complement of their sum.
-        std::uint16_t entry = as.object.entryAddress;
+        std::uint16_t entry = as.pass.object.entryAddress;
         char line[] = "S903....cc\n";
         putHex(putHex(putHex(line + 4, entry >> 8), entry), ~(3u + (entry >> 8) + (entry & 0xFF)));
         as.object.objectStream.write(line, sizeof line - 1);

@@ -1,6 +1,7 @@
 // Emission of object bytes, the object buffer and the object file formats.
 #pragma once
 
+#include "driver/pass_state.hpp"
 #include "output/stream.hpp"
 
 #include <cstdint>
@@ -12,13 +13,12 @@ struct Assembler;
 
 constexpr int VerbatimTableSize = 500;
 
+// A statement the fcb-text pre-pass found labels defined nowhere in: pass 2
+// copies it as text, and goes on from what the pre-pass left after it.
 struct VerbatimLine {
     std::int64_t line; // lineSequence of the statement
-    // What the statement left in the pre-pass: pass 2 sets it again after it.
-    std::uint16_t locationCounter, objectSize, loadAddress, entryAddress;
-    std::uint32_t pendingZeros;
-    std::uint16_t dataCounter, directPage, labelValue;
-    bool heldFromPastEnd, pastEnd;
+    PassState state;   // the pre-pass's state after the statement
+    std::uint16_t labelValue;
     // What it did there: put bytes into the object (so held zeros went
     // before them), and ran past $FFFF.
     bool wroteBytes, ranPastEnd;
@@ -32,25 +32,12 @@ struct ObjectBuffer {
 };
 
 struct ObjectOutput {
-    std::uint16_t locationCounter = 0;
-    std::uint16_t objectSize = 0;
     std::uint16_t previousObjectSize = 0;
-    std::uint16_t loadAddress = 0xFFFF; // 0xFFFF: unset
-    std::uint16_t entryAddress = 0xFFFF;
     // Given with -k, and then kept; otherwise the first ORG and the END of
     // each pass set them again, so that they follow the code when -y moves
     // it.  A pass without ORG or END keeps what the pass before it set.
     bool loadAddressGiven = false;
     bool entryAddressGiven = false;
-    // The zeros RMB holds back (-r with -k): already counted in the location
-    // counter and the object size, written before the next byte, and never
-    // when none follows at their addresses.
-    std::uint32_t pendingZeros = 0;
-    bool heldFromPastEnd = false; // the counter had passed $FFFF where they begin
-    // The location counter has passed $FFFF since the pass began or an ORG
-    // or MOD last set it: every byte emitted now is reported, once a statement.
-    bool pastEnd = false;
-    std::int64_t pastEndReportLine = 0; // lineSequence of the last such report
     ObjectBuffer objectBuffer;
     OutputStream objectStream;
 

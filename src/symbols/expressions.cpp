@@ -285,14 +285,14 @@ private:
             return first;
         }
         case '.':
-            if (as_.options.os9Mode && !isLabelChar(c_[1])) {
+            if (as_.os9.os9Mode && !isLabelChar(c_[1])) {
                 ++c_;
-                return as_.sections.dataCounter;
+                return as_.pass.sections.dataCounter;
             }
             return name();
         case '*':
             ++c_;
-            return as_.listing.statementAddress;
+            return as_.pass.statementAddress;
         case '!':
         case '~':
         case '^':
@@ -359,7 +359,7 @@ private:
         Symbol* r = findSymbol(as_, label);
         if (!r && as_.pass.currentPass == Pass1) {
             defLabel(as_, label, KindUndefined, true);
-            r = as_.symbols.lastLabel;
+            r = as_.pass.lastLabel;
         }
         if (r && r->kind != KindUndefined) {
             if (as_.pass.lineSequence < r->line)

@@ -182,7 +182,7 @@ std::vector<Symbol*> SymbolTable::awaitedRecords() const
     return awaited;
 }
 
-void initSymbolTable(Assembler& as) { as.symbols.lastLabel = nullptr; }
+void initSymbolTable(Assembler& as) { as.pass.lastLabel = nullptr; }
 
 namespace {
 
@@ -213,7 +213,7 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
     SymbolTable& table = as.symbols;
     // The empty name (left after a bad-name report) is never a label.
     if (name[0] == '\0') {
-        table.lastLabel = nullptr;
+        as.pass.lastLabel = nullptr;
         return;
     }
     std::int64_t line = as.pass.lineSequence;
@@ -225,11 +225,11 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
             Message m = r->kind == KindUndefined ? Message::LabelFirstDefinedInPass2 : Message::DuplicateLabel;
             reportErrorWithName(as, m, name);
         }
-        table.lastLabel = r;
+        as.pass.lastLabel = r;
         if (kind != KindUndefined)
             notePassOfDefinition(as, r);
         if (!keepValue || r->kind == KindUndefined)
-            r->value = as.listing.statementAddress;
+            r->value = as.pass.statementAddress;
         if (r->kind != KindUndefined)
             return;
         r->kind = kind;
@@ -240,8 +240,8 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
     }
     Symbol* s = table.add(name, global ? 0 : fileIndex, fileIndex);
     ++table.labelCount;
-    table.lastLabel = s;
-    s->value = as.listing.statementAddress;
+    as.pass.lastLabel = s;
+    s->value = as.pass.statementAddress;
     s->kind = kind;
     s->line = kind != KindUndefined ? line : PlaceholderLine;
     if (kind != KindUndefined && as.conditionals.ifp1Open != 0) [[unlikely]]

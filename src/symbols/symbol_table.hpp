@@ -87,7 +87,6 @@ struct Symbol {
 // from every file that has no private one of that name.
 class SymbolTable {
 public:
-    Symbol* lastLabel = nullptr;
     std::uint32_t labelCount = 0;
     // The current statement's label when pass 2 read it before this
     // definition, and the value the read took: they are compared once the
