@@ -27,7 +27,7 @@ template <class Emit> void quotedString(Assembler& as, Emit emit)
 void zeroBytes(Assembler& as, std::uint16_t n)
 {
     if (static_cast<std::int16_t>(n) > 0)
-        emitZeros(as, n);
+        emitZeroBytes(as, n);
 }
 
 } // namespace
@@ -140,7 +140,7 @@ void handleRzb(Assembler& as)
 {
     skipBlanks(as);
     std::uint16_t n = evalConstant(as);
-    listAddress(as, as.pass.object.locationCounter);
+    showAddressValue(as, as.pass.object.locationCounter);
     zeroBytes(as, n);
 }
 
@@ -153,8 +153,7 @@ void handleRmb(Assembler& as)
         std::uint16_t n = evalConstant(as);
         if (as.pass.lastLabel)
             as.pass.lastLabel->value = sections.dataCounter;
-        clearListingAddress(as);
-        listAddress(as, sections.dataCounter);
+        showAddressValue(as, sections.dataCounter);
         sections.dataCounter = static_cast<std::uint16_t>(sections.dataCounter + n);
         return;
     }
@@ -163,7 +162,7 @@ void handleRmb(Assembler& as)
         return;
     }
     std::uint16_t n = evalConstant(as);
-    listAddress(as, counters.locationCounter);
+    showAddressValue(as, counters.locationCounter);
     if (!as.options.holdsBackReservedZeros())
         zeroBytes(as, n);
     else if (static_cast<std::int16_t>(n) > 0) // the zeros RZB would write

@@ -8,8 +8,7 @@ void assignLabel(Assembler& as, std::uint16_t value)
 {
     if (as.pass.lastLabel)
         as.pass.lastLabel->value = value;
-    clearListingAddress(as);
-    listAddress(as, value);
+    showAddressValue(as, value);
 }
 
 // The operand reads the statement's own label as it stood before the
@@ -76,9 +75,9 @@ void handleOrg(Assembler& as)
         // Later ORGs fill up to the new address, so the object stays
         // contiguous; the code goes on there, even after the counter has
         // passed $FFFF (the zeros that fill behind it are then reported).
-        fillToLocation(as, n);
+        emitFillTo(as, n);
     }
-    listAddress(as, n);
+    showAddressValue(as, n);
     sections.orgSeen = true;
 }
 
@@ -88,7 +87,7 @@ void handleCsect(Assembler& as)
     sections.sectionState = SectionCsect;
     skipBlanks(as);
     sections.dataCounter = *as.lexer.cursor == '\n' ? 0 : evalConstant(as);
-    listAddress(as, sections.dataCounter);
+    showAddressValue(as, sections.dataCounter);
 }
 
 void handleVsect(Assembler& as) { as.pass.sections.sectionState = SectionVsect; }
@@ -109,15 +108,15 @@ void handleEndsect(Assembler& as)
 void handleSetdp(Assembler& as)
 {
     skipBlanks(as);
-    clearListingAddress(as);
+    blankAddressField(as);
     std::uint16_t value = evalConstant(as);
     as.pass.encoding.directPage = value;
-    listByte(as, value & 0xFF, 15);
+    showOperandByte(as, value);
 }
 
 void handleEnd(Assembler& as)
 {
-    clearListingAddress(as);
+    blankAddressField(as);
     as.input.currentFile().close();
     if (popIncludeFile(as))
         return;
@@ -130,7 +129,7 @@ void handleEnd(Assembler& as)
     // moves it; a pass that meets no END keeps the value of the one before.
     if (!object.entryAddressGiven)
         counters.entryAddress = value != 0 ? value : counters.loadAddress;
-    listAddress(as, counters.entryAddress);
+    showAddressValue(as, counters.entryAddress);
     // No byte follows the zeros still held back: they are never written.
     dropHeldZeros(as);
 }

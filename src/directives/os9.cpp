@@ -29,8 +29,7 @@ void handleOs9(Assembler& as)
     emitOpcode(as, RowSingle, ModeImmediate);
     skipBlanks(as);
     std::uint8_t function = evalByte(as);
-    emitByte(as, function);
-    listByte(as, function, 15);
+    emitOperandByte(as, function);
 }
 
 void handleMod(Assembler& as)
@@ -66,14 +65,13 @@ void handleMod(Assembler& as)
 
 void handleEmod(Assembler& as)
 {
-    // The CRC bytes themselves are not fed into the CRC.
-    as.os9.os9Mode = false;
+    // The CRC bytes themselves are not fed into the CRC; OS-9 mode is on after them.
+    leaveModuleCrc(as);
     const std::uint8_t* crc = as.pass.moduleCrc;
     std::uint8_t complement[3] = {static_cast<std::uint8_t>(~crc[0]), static_cast<std::uint8_t>(~crc[1]),
                                   static_cast<std::uint8_t>(~crc[2])};
     for (std::uint8_t b : complement)
         emitDataByte(as, b);
-    as.os9.os9Mode = true;
 }
 
 } // namespace as6x09

@@ -10,6 +10,7 @@
 #include "encoding/encoding.hpp"
 #include "output/listing.hpp"
 #include "output/object.hpp"
+#include "output/statement.hpp"
 #include "output/stream.hpp"
 #include "source/conditionals.hpp"
 #include "source/includes.hpp"
@@ -49,6 +50,7 @@ struct Assembler {
     Os9Module os9;
     ObjectOutput object;
     Listing listing;
+    StatementCode statement; // the statement being assembled
 
     bool inPass2() const { return pass.currentPass == Pass2; }
 };

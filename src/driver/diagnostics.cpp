@@ -12,7 +12,9 @@ void reportError(Assembler& as, const char* message)
 {
     Diagnostics& d = as.diagnostics;
     ++d.errorCount;
-    if (!as.inPass2())
+    // A statement copied into fcb text is run again as the pre-pass ran it:
+    // what it reports there has been reported.
+    if (!as.inPass2() || as.statement.replaying)
         return;
     const Options& o = as.options;
     if (o.errorFile != ErrorFileChoice::None && d.errorCount == 1 && !d.errorFile.isOpen()) {
@@ -24,24 +26,31 @@ void reportError(Assembler& as, const char* message)
             as.standardError.printf(text(Message::CannotOpen), o.programName.c_str(), o.errorFileName.c_str());
         }
     }
-    if (as.listing.listingLevel > 0) {
-        OutputStream& listing = *as.listing.stream;
-        listing.puts("*** ");
-        listing.puts(message);
-        listing.put('\n');
+    std::string line = errorLine(as, message);
+    bool listed = as.listing.listingLevel > 0;
+    // A statement's reports take their places among the bytes it puts out:
+    // in the listing above the line they concern, after the lines of the
+    // bytes before them.
+    if (as.statement.open) {
+        queueReport(as, {message, std::move(line), listed});
+        return;
     }
-    writeErrorLine(as, message);
+    if (listed)
+        writeListingReport(as, message);
+    d.errorStream->puts(line.c_str());
 }
 
-void writeErrorLine(Assembler& as, const char* message)
+std::string errorLine(Assembler& as, const char* message)
 {
-    as.diagnostics.errorStream->printf("%s %5lld : %s\n", as.input.currentFileName,
-                                       static_cast<long long>(as.input.lineNumber), message);
+    char number[24];
+    std::snprintf(number, sizeof number, " %5lld : ", static_cast<long long>(as.input.lineNumber));
+    return std::string(as.input.currentFileName) + number + message + "\n";
 }
 
 void stopAtLine(Assembler& as, Message message)
 {
-    writeErrorLine(as, text(message));
+    writeQueuedReports(as);
+    as.diagnostics.errorStream->puts(errorLine(as, text(message)).c_str());
     stopProgram(1);
 }
 
@@ -58,6 +67,7 @@ void reportErrorWithName(Assembler& as, Message message, const char* name)
 
 void fatalOpenFailure(Assembler& as, const char* name)
 {
+    writeQueuedReports(as);
     as.standardError.printf(text(Message::CannotOpen), as.options.programName.c_str(), name);
     stopProgram(1);
 }

@@ -25,8 +25,8 @@ struct Diagnostics {
 void reportError(Assembler& as, const char* message);
 void reportError(Assembler& as, Message message);
 void reportErrorWithName(Assembler& as, Message message, const char* name);
-// The line of a source error, for the current file and line, on the error stream.
-void writeErrorLine(Assembler& as, const char* message);
+// The line of a source error, for the current file and line, as the error stream shows it.
+std::string errorLine(Assembler& as, const char* message);
 // A fatal stop told as a source error of the current line, whatever the pass.
 [[noreturn]] void stopAtLine(Assembler& as, Message message);
 

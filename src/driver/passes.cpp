@@ -67,17 +67,34 @@ void recordVerbatimLine(Assembler& as, ObjectBefore before)
         reportError(as, Message::TooManyVerbatimLines);
 }
 
-// A statement copied into fcb text is assembled by whatever reads that text.
-// Here it is run as the pre-pass ran it, emitting, listing and reporting
-// nothing, for what it does to the end of the source or to a section or
-// module; then the pass goes on from the state the pre-pass left after it,
-// and its label has the value the pre-pass gave it, also where the operand
-// names a label further down, whose value has moved since.
-void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& record)
+void checkEndOfStatement(Assembler& as)
 {
+    if (!endsField(*as.lexer.cursor))
+        reportError(as, Message::ExtraCharacters);
+}
+
+// Pass 2's copy of a statement into the text, in the place of its bytes.
+//
+// A copied statement is assembled by whatever reads that text.  Here its
+// handler runs as the pre-pass ran it, for what it does to the end of the
+// source or to a module; what it describes is not committed, and what it
+// reports has been reported.  Then the pass goes on from the state the
+// pre-pass left after it, and the label has the value the pre-pass gave it,
+// also where the operand names a label further down, whose value has moved
+// since.  What follows the operand is not checked.
+void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
+{
+    // Zeros held back before its bytes go into the text ahead of it.
+    if (record.wroteBytes)
+        releaseHeldZeros(as);
+    bool reported = as.pass.object.pastEndReportLine == as.pass.lineSequence;
+    copyLineToObject(as, as.input.line.text(), as.input.line.length());
+
     std::uint64_t errors = as.diagnostics.errorCount;
-    as.pass.currentPass = PassFcbPrepass;
+    as.statement.replaying = true;
     handler(as);
+    as.statement.replaying = false;
+    as.statement.open = false;
     as.diagnostics.errorCount = errors;
     std::uint16_t loadAddress = as.pass.object.loadAddress;
     as.pass = record.state;
@@ -88,69 +105,51 @@ void replayCopiedStatement(Assembler& as, Handler handler, const VerbatimLine& r
         as.pass.object.loadAddress = loadAddress;
     if (as.pass.lastLabel)
         as.pass.lastLabel->value = record.labelValue;
-}
 
-// Pass 2's copy of a statement into the text, in the place of its bytes.
-void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
-{
-    // Zeros held back before its bytes go into the text ahead of it.
-    if (record.wroteBytes)
-        releaseHeldZeros(as);
-    bool reported = as.pass.object.pastEndReportLine == as.pass.lineSequence;
-    copyLineToObject(as, as.input.line.text(), as.input.line.length());
-    replayCopiedStatement(as, handler, record);
     // Its bytes are the text's, but their addresses are the program's.
     if (record.ranPastEnd && !reported)
         reportError(as, Message::PastAddressSpace);
 }
 
-// The fcb-text format copies the statements its pre-pass found undefined
-// labels in, and notes them in the pre-pass.  Answers false for a statement
-// copied as text, whose operand is not checked for what follows it.
-[[gnu::noinline]] bool callFcbTextStatement(Assembler& as)
+// The fcb-text format copies the statements its pre-pass found labels
+// defined nowhere in, and notes them in the pre-pass.
+[[gnu::noinline]] void assembleFcbTextStatement(Assembler& as)
 {
     ObjectOutput& object = as.object;
     Handler handler = as.mnemonics.currentEntry->handler;
-    if (as.inPass2()) {
-        if (object.verbatimIndex < object.verbatimStored &&
-            object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
-            copyStatement(as, handler, object.verbatimTable[object.verbatimIndex++]);
-            return false;
-        }
-        as.expression.undefinedRefSeen = false;
-        handler(as);
-        // A statement the pre-pass had no record left for cannot be copied:
-        // say so rather than let its undefined labels pass as 0.
-        if (as.expression.undefinedRefSeen && object.verbatimOverflow)
-            reportError(as, Message::TooManyVerbatimLines);
-        return true;
+    if (as.inPass2() && object.verbatimIndex < object.verbatimStored &&
+        object.verbatimTable[object.verbatimIndex].line == as.pass.lineSequence) {
+        copyStatement(as, handler, object.verbatimTable[object.verbatimIndex++]);
+        return;
     }
-    if (as.pass.currentPass == PassFcbPrepass) {
-        ObjectBefore before{as.pass.object.objectSize, as.pass.object.pendingZeros};
-        as.expression.undefinedRefSeen = false;
-        handler(as);
-        if (as.expression.undefinedRefSeen)
-            recordVerbatimLine(as, before);
-        return true;
-    }
+    ObjectBefore before{as.pass.object.objectSize, as.pass.object.pendingZeros};
+    as.expression.undefinedRefSeen = false;
     handler(as);
-    return true;
+    // A statement the pre-pass had no record left for cannot be copied:
+    // say so rather than let its undefined labels pass as 0.
+    if (as.inPass2() && as.expression.undefinedRefSeen && object.verbatimOverflow)
+        reportError(as, Message::TooManyVerbatimLines);
+    checkEndOfStatement(as);
+    commitStatement(as);
+    if (as.pass.currentPass == PassFcbPrepass && as.expression.undefinedRefSeen)
+        recordVerbatimLine(as, before);
 }
 
-// Runs the statement's handler; false when what follows its operand is not
-// to be checked.
-bool callStatement(Assembler& as)
+// A statement the mnemonic field dispatched: the section check, its handler
+// and the check of what follows its operand, then the commit of what it
+// described.
+void assembleStatement(Assembler& as)
 {
-    if (as.options.objectFormat == FormatFcbText) [[unlikely]]
-        return callFcbTextStatement(as);
+    beginStatement(as);
+    if (as.pass.sections.sectionState >= SectionCsect) [[unlikely]]
+        checkSection(as);
+    if (as.options.objectFormat == FormatFcbText) [[unlikely]] {
+        assembleFcbTextStatement(as);
+        return;
+    }
     as.mnemonics.currentEntry->handler(as);
-    return true;
-}
-
-void checkEndOfStatement(Assembler& as)
-{
-    if (!endsField(*as.lexer.cursor))
-        reportError(as, Message::ExtraCharacters);
+    checkEndOfStatement(as);
+    commitStatement(as);
 }
 
 } // namespace
@@ -266,17 +265,14 @@ void runPass(Assembler& as)
             StatementResult result = processStatement(as);
             if (result == StatementEndOfFile)
                 break;
-            if (result == StatementDispatch) {
-                if (as.pass.sections.sectionState >= SectionCsect) [[unlikely]]
-                    checkSection(as);
-                if (callStatement(as))
-                    checkEndOfStatement(as);
-            }
+            if (result == StatementDispatch)
+                assembleStatement(as);
             // The label's value is complete now; a report about it stands
             // above the line.
             if (as.symbols.watchedLabel) [[unlikely]]
                 finishStatementLabel(as);
-            writeListingLine(as);
+            if (listingActive(as))
+                writeListingLine(as);
         }
         if (as.pass.endSeen && as.inPass2())
             reportLabelsNotDefined(as); // at the END that closed the pass

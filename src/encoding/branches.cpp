@@ -97,7 +97,7 @@ void handleLongBranch(Assembler& as)
 
     case PassOptimize:
         if (tracked(as) && chooseShortForm(as, as.pass.branches.branchIndex++, forceLong)) {
-            emitWord(as, 0); // the two bytes of the short branch
+            emitOperandWord(as, 0); // the two bytes of the short branch
             return;
         }
         emitOpcode(as, RowSingle, ModeImmediate);
@@ -107,11 +107,10 @@ void handleLongBranch(Assembler& as)
     case Pass2:
     case PassFcbPrepass: {
         if (tracked(as) && (b.branchTable[as.pass.branches.branchIndex++] & BranchShortened) != 0) {
-            setListingChar(as, '<', 4);
+            markShortened(as);
             ++as.pass.branches.optimizedBranchCount;
             std::uint8_t opcode = shortOpcode(*as.mnemonics.currentEntry);
-            emitByte(as, opcode);
-            listByte(as, opcode, 10);
+            setOpcode(as, 0x00, opcode);
             std::int16_t offset = s16(evalExpression(as) - address - 2u);
             // Passes 1.5 keep short only branches that reach their target
             // in the layout this pass repeats: should that ever fail, say

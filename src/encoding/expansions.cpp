@@ -180,8 +180,7 @@ void handleDRegisterOp(Assembler& as)
     }
     const std::uint8_t* sequence = DEmulationTable[(base(as) - 0x40) & 0x0F];
     for (int i = 0; i < sequence[0]; ++i) {
-        emitByte(as, sequence[1 + i]);
-        listByte(as, sequence[1 + i], 10 + 2 * i);
+        emitPackedByte(as, sequence[1 + i]);
     }
 }
 

@@ -28,11 +28,9 @@ void handleLdq(Assembler& as)
     if (acceptChar(as, '#')) {
         std::uint16_t high, low;
         evalLong(as, high, low);
-        emitByte(as, 0xCD);
-        listByte(as, 0xCD, 10);
+        setOpcode(as, 0x00, 0xCD);
         emitOperandWord(as, high);
-        emitWord(as, low);
-        listWord(as, low, 19);
+        emitOperandWord(as, low);
         return;
     }
     parseOperand(as, RowRegister, ModesDirect | ModesIndexed | ModesExtended);

@@ -21,19 +21,10 @@ constexpr std::int16_t OpcodeOffsetTable[4][4] = {
 void emitOpcode(Assembler& as, OpcodeRow row, int mode)
 {
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
-    std::uint8_t prefix = entry.prefix;
-    std::uint8_t opcode = static_cast<std::uint8_t>(entry.opcode + OpcodeOffsetTable[row][mode]);
-    if (prefix != 0) {
-        emitByte(as, prefix);
-        listByte(as, prefix, 10);
-        emitByte(as, opcode);
-        listByte(as, opcode, 12);
-        return;
-    }
-    emitByte(as, opcode);
-    listByte(as, opcode, 10);
+    setOpcode(as, entry.prefix, static_cast<std::uint8_t>(entry.opcode + OpcodeOffsetTable[row][mode]));
+    // The AIM family's immediate byte comes right after the opcode.
     if (as.pass.encoding.pendingImmediate != NoPendingImmediate)
-        emitOperandByteNext(as, as.pass.encoding.pendingImmediate & 0xFF);
+        emitOperandByte(as, as.pass.encoding.pendingImmediate & 0xFF);
 }
 
 void handleInherent(Assembler& as) { emitOpcode(as, RowSingle, ModeImmediate); }

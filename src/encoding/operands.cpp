@@ -207,10 +207,7 @@ std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r)
     return static_cast<std::uint8_t>(modeCode | registerRow(r).indexBits | (indirect ? 0x10 : 0));
 }
 
-void emitIndexPostbyte(Assembler& as, unsigned modeCode, Reg r)
-{
-    emitOperandByteNext(as, indexPostbyte(as, modeCode, r));
-}
+void emitIndexPostbyte(Assembler& as, unsigned modeCode, Reg r) { emitOperandByte(as, indexPostbyte(as, modeCode, r)); }
 
 void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
 {
@@ -242,7 +239,7 @@ void parseOperand(Assembler& as, OpcodeRow row, unsigned modes)
             parseOffsetIndexed(as, v);
         } else if ((modes & ModesIndexed) && enc.indirectOperand) {
             emitOpcode(as, row, ModeIndexed);
-            emitOperandByteNext(as, 0x9F);
+            emitOperandByte(as, 0x9F);
             emitOperandWord(as, v);
         } else if ((modes & ModesDirect) && useDirectPage(as, v)) {
             emitOpcode(as, row, ModeDirect);

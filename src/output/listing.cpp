@@ -1,4 +1,4 @@
-// The listing line and the emit-and-list routines.
+// The listing line: its number and address, its code digits, and its writing.
 #include "driver/assembler.hpp"
 
 #include <cstring>
@@ -35,8 +35,6 @@ void beginListingLine(Assembler& as)
 {
     Listing& l = as.listing;
     as.pass.lastLabel = nullptr;
-    l.operandColumn = 15;
-    l.dataColumn = 10;
     l.hasOverflow = false;
     l.continuing = false;
     ++as.pass.lineSequence;
@@ -92,16 +90,18 @@ void writeListingLine(Assembler& as)
 
 void continueListingLine(Assembler& as)
 {
-    // Only a line that is written has lines to continue; elsewhere (earlier
-    // passes, a statement copied into fcb text) the line stays as it is.
-    if (!listingActive(as))
-        return;
-    Listing& l = as.listing;
     writeListingLine(as);
     std::memset(as.input.line.columns(), ' ', TextColumn);
-    l.continuing = true;
+    as.listing.continuing = true;
     listAddress(as, as.pass.object.locationCounter);
-    l.dataColumn = 10;
+}
+
+void writeListingReport(Assembler& as, const char* message)
+{
+    OutputStream& listing = *as.listing.stream;
+    listing.puts("*** ");
+    listing.puts(message);
+    listing.put('\n');
 }
 
 void listByte(Assembler& as, unsigned b, int column)
@@ -127,47 +127,5 @@ void clearListingAddress(Assembler& as)
     if (listingActive(as))
         std::memset(as.input.line.columns() + 5, ' ', 4);
 }
-
-void setListingChar(Assembler& as, char ch, int column) { as.input.line.columns()[column] = ch; }
-
-void emitOperandByte(Assembler& as, unsigned b)
-{
-    emitByte(as, b);
-    listByte(as, b, as.listing.operandColumn);
-}
-
-void emitOperandByteNext(Assembler& as, unsigned b)
-{
-    emitOperandByte(as, b);
-    as.listing.operandColumn += 3;
-}
-
-void emitOperandWord(Assembler& as, unsigned w)
-{
-    emitWord(as, w);
-    listWord(as, w, as.listing.operandColumn);
-}
-
-// The next item of a data sequence: a continuation line first when the item
-// would start beyond its routine's limit, then the item at dataColumn.
-static void emitDataItem(Assembler& as, unsigned value, bool word, int limit, int step)
-{
-    if (as.listing.dataColumn > limit)
-        continueListingLine(as);
-    if (word) {
-        emitWord(as, value);
-        listWord(as, value, as.listing.dataColumn);
-    } else {
-        emitByte(as, value);
-        listByte(as, value, as.listing.dataColumn);
-    }
-    as.listing.dataColumn += step;
-}
-
-void emitDataByte(Assembler& as, unsigned b) { emitDataItem(as, b, false, 20, 3); }
-
-void emitPackedByte(Assembler& as, unsigned b) { emitDataItem(as, b, false, 23, 2); }
-
-void emitDataWord(Assembler& as, unsigned w) { emitDataItem(as, w, true, 18, 5); }
 
 } // namespace as6x09

@@ -14,8 +14,6 @@ struct Assembler;
 // The listing line is the current source line's buffer (its prefix columns
 // and its text); the listing keeps its layout.
 struct Listing {
-    int operandColumn = 15;
-    int dataColumn = 10;
     std::int64_t listingLevel = 0;  // lines are written while above 0
     OutputStream file;              // the -l file
     OutputStream* stream = nullptr; // the -l file or the standard output
@@ -31,17 +29,14 @@ void beginListingLine(Assembler& as);
 // Number and address field of the current line (again, when OPT switches the listing on).
 void writeListingPrefix(Assembler& as);
 void writeListingLine(Assembler& as);
+// Writes the line and turns it into the continuation line of a data
+// statement: no number and no text, the location counter as its address.
 void continueListingLine(Assembler& as);
 void listByte(Assembler& as, unsigned b, int column);
 void listWord(Assembler& as, unsigned w, int column);
 void listAddress(Assembler& as, unsigned a);
 void clearListingAddress(Assembler& as);
-void setListingChar(Assembler& as, char ch, int column);
-void emitOperandByte(Assembler& as, unsigned b);
-void emitOperandByteNext(Assembler& as, unsigned b);
-void emitOperandWord(Assembler& as, unsigned w);
-void emitDataByte(Assembler& as, unsigned b);
-void emitPackedByte(Assembler& as, unsigned b);
-void emitDataWord(Assembler& as, unsigned w);
+// A report, "*** " and the message, on a line of its own.
+void writeListingReport(Assembler& as, const char* message);
 
 } // namespace as6x09

@@ -53,7 +53,8 @@ namespace {
 
 std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits); }
 
-StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
+// Inlined in both ways of reading the field: it runs for every statement.
+[[gnu::always_inline]] inline StatementResult dispatchEntry(Assembler& as, const MnemonicEntry* entry)
 {
     MnemonicIndex& index = as.mnemonics;
     index.foundEntry = entry;

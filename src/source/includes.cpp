@@ -18,7 +18,7 @@ bool includeNeedsSeparator(std::string_view directory)
 
 void handleInclude(Assembler& as)
 {
-    clearListingAddress(as);
+    blankAddressField(as);
     skipBlanks(as);
     char*& c = as.lexer.cursor;
     char delimiter = '\0';

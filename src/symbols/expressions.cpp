@@ -333,7 +333,7 @@ private:
         if (r.passFlags & OwnValueUnset) {
             state_.valueKnown = false;
             state_.unsetLabelRead = true;
-        } else if (as_.inPass2()) {
+        } else if (as_.inPass2() && !as_.statement.replaying) {
             r.passFlags |= ReadBeforeDefinition;
         }
     }

@@ -41,9 +41,15 @@ Symbol* SymbolTable::lookup(const LabelName& name, std::uint32_t nameHash, std::
 
 Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
 {
+    std::uint32_t nameHash;
+    return find(name, fileIndex, nameHash);
+}
+
+Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex, std::uint32_t& nameHash) const
+{
+    nameHash = hashName(name);
     if (name[0] == '\0' || slots_.empty())
         return nullptr;
-    std::uint32_t nameHash = hashName(name);
     if (fileIndex != 0)
         if (Symbol* own = lookup(name, nameHash, fileIndex))
             return own;
@@ -68,7 +74,7 @@ void SymbolTable::insert(const Symbol* s)
                 place(larger, slot);
         slots_.swap(larger);
     }
-    place(slots_, Slot{slotHash(hashName(s->name), s->scope), s->number + 1});
+    place(slots_, Slot{slotHash(s->nameHash, s->scope), s->number + 1});
     ++used_;
 }
 
@@ -77,7 +83,7 @@ void SymbolTable::erase(const Symbol* s)
     // Linear probing without tombstones: the slots after the freed one that
     // could not take their own place are moved back into the gap.
     std::size_t mask = slots_.size() - 1;
-    std::size_t i = slotHash(hashName(s->name), s->scope) & mask;
+    std::size_t i = slotHash(s->nameHash, s->scope) & mask;
     while (slots_[i].record != s->number + 1)
         i = (i + 1) & mask;
     for (std::size_t next = (i + 1) & mask; slots_[next].record != 0; next = (next + 1) & mask) {
@@ -92,10 +98,11 @@ void SymbolTable::erase(const Symbol* s)
     --used_;
 }
 
-Symbol* SymbolTable::add(const LabelName& name, std::uint32_t scope, std::uint32_t fileIndex)
+Symbol* SymbolTable::add(const LabelName& name, std::uint32_t nameHash, std::uint32_t scope, std::uint32_t fileIndex)
 {
     Symbol& s = records_.push_back(Symbol{});
     s.number = static_cast<std::uint32_t>(records_.size() - 1);
+    s.nameHash = nameHash;
     s.scope = scope;
     s.made = fileIndex;
     std::memcpy(s.name, name, sizeof(LabelName));
@@ -218,7 +225,8 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
     }
     std::int64_t line = as.pass.lineSequence;
     std::uint32_t fileIndex = as.pass.fileIndex;
-    if (Symbol* r = table.find(name, fileIndex)) {
+    std::uint32_t nameHash;
+    if (Symbol* r = table.find(name, fileIndex, nameHash)) {
         if (r->line != line && (kind == KindFixed || r->kind == KindFixed)) {
             // Only pass 1 makes placeholders: one met here in pass 2 is a
             // label that no pass before defined.
@@ -238,7 +246,7 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
             table.makePrivate(r, fileIndex);
         return;
     }
-    Symbol* s = table.add(name, global ? 0 : fileIndex, fileIndex);
+    Symbol* s = table.add(name, nameHash, global ? 0 : fileIndex, fileIndex);
     ++table.labelCount;
     as.pass.lastLabel = s;
     s->value = as.pass.statementAddress;

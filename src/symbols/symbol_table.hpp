@@ -79,6 +79,7 @@ struct Symbol {
     std::uint8_t passFlags; // SymbolPassFlag bits
     LabelName name;         // zero-padded
     std::uint32_t number;   // its own record number (SymbolTable)
+    std::uint32_t nameHash; // the hash of its name (SymbolTable)
 };
 
 // The labels, found by name and scope in one hash table.  A label private
@@ -98,8 +99,10 @@ public:
 
     // The record visible from file F, of any kind; nullptr when none.
     Symbol* find(const LabelName& name, std::uint32_t fileIndex) const;
+    // As find, and the hash of the name for add.
+    Symbol* find(const LabelName& name, std::uint32_t fileIndex, std::uint32_t& nameHash) const;
     // A new record of the name with the scope, made while file F is read.
-    Symbol* add(const LabelName& name, std::uint32_t scope, std::uint32_t fileIndex);
+    Symbol* add(const LabelName& name, std::uint32_t nameHash, std::uint32_t scope, std::uint32_t fileIndex);
     // A placeholder that a definition makes private to its file.
     void makePrivate(Symbol* s, std::uint32_t scope);
 
