@@ -21,10 +21,11 @@ constexpr std::int16_t OpcodeOffsetTable[4][4] = {
 void emitOpcode(Assembler& as, OpcodeRow row, int mode)
 {
     const MnemonicEntry& entry = *as.mnemonics.currentEntry;
+    std::uint16_t pending = as.pass.encoding.pendingImmediate;
     setOpcode(as, entry.prefix, static_cast<std::uint8_t>(entry.opcode + OpcodeOffsetTable[row][mode]));
     // The AIM family's immediate byte comes right after the opcode.
-    if (as.pass.encoding.pendingImmediate != NoPendingImmediate)
-        emitOperandByte(as, as.pass.encoding.pendingImmediate & 0xFF);
+    if (pending != NoPendingImmediate) [[unlikely]]
+        emitOperandByte(as, pending & 0xFF);
 }
 
 void handleInherent(Assembler& as) { emitOpcode(as, RowSingle, ModeImmediate); }

@@ -10,15 +10,15 @@ namespace {
 void add(Assembler& as, StatementCode::Item item, std::uint32_t value, unsigned bytes)
 {
     StatementCode& code = as.statement;
-    code.pieces.push({value, item, static_cast<std::uint8_t>(bytes)});
     code.byteCount += bytes;
+    code.pieces.push({value, item, static_cast<std::uint8_t>(bytes)});
 }
 
 void addOther(Assembler& as, StatementCode::Item item, std::uint32_t value)
 {
     StatementCode& code = as.statement;
-    code.pieces.push({value, item, 0});
     code.extras |= StatementCode::OtherPieces;
+    code.pieces.push({value, item, 0});
 }
 
 // The columns of the code field.  An instruction: the opcode at 10 (a prefix
@@ -46,12 +46,13 @@ void writeReport(Assembler& as, const StatementCode::Report& report)
 
 } // namespace
 
-void StatementCode::Pieces::grow()
+void StatementCode::Pieces::growAndPush(Piece piece)
 {
     auto larger = std::make_unique<Piece[]>(capacity_ * 2);
     std::copy(data_.get(), data_.get() + size_, larger.get());
     data_ = std::move(larger);
     capacity_ *= 2;
+    data_[size_++] = piece;
 }
 
 void setOpcode(Assembler& as, std::uint8_t prefix, std::uint8_t opcode)

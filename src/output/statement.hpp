@@ -51,7 +51,7 @@ struct StatementCode {
         void push(Piece piece)
         {
             if (size_ == capacity_) [[unlikely]]
-                grow();
+                return growAndPush(piece); // out of line, so that this stays a store and a count
             data_[size_++] = piece;
         }
         void clear() { size_ = 0; }
@@ -61,7 +61,7 @@ struct StatementCode {
 
     private:
         static constexpr std::size_t Initial = 256;
-        [[gnu::cold, gnu::noinline]] void grow();
+        [[gnu::cold, gnu::noinline]] void growAndPush(Piece piece);
         std::unique_ptr<Piece[]> data_;
         std::size_t size_ = 0;
         std::size_t capacity_;
