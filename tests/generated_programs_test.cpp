@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPrograms, ::testing::Range(1u, Seeds + 
 // they were given: one more byte before END shows in every output.
 TEST(GeneratedProgramChecks, SeeASourceThatSaysMore)
 {
-    Program p = generate(7);
+    unsigned seed = 1;
+    while (generate(seed).backwardOrg || !generate(seed).externals.empty() || generate(seed).codeBeforeOrg)
+        ++seed; // a program that every format assembles
+    Program p = generate(seed);
     std::size_t end = p.source.rfind("        END");
     ASSERT_NE(end, std::string::npos);
     p.source.insert(end, "        FCB   $5A\n");
@@ -59,7 +62,7 @@ TEST(GeneratedProgramChecks, SeeASourceThatSaysMore)
     EXPECT_TRUE(mentions("-o -ltest.lst -s", "binary:"));
     EXPECT_TRUE(mentions("-o -ltest.lst -s", "listing line"));
     EXPECT_TRUE(mentions("-f", "S-records hold"));
-    EXPECT_TRUE(mentions("-a", "fcb text"));
+    EXPECT_TRUE(mentions("-a -ltest.lst -s", "fcb text"));
     EXPECT_TRUE(mentions("-k -o", "the frame's data"));
 }
 

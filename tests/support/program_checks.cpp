@@ -188,7 +188,7 @@ public:
         }
         std::size_t next = 0;
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-            if (next < layout.copiedLines.size() && layout.copiedLines[next] == static_cast<int>(i)) {
+            while (next < layout.copiedLines.size() && layout.copiedLines[next] == static_cast<int>(i)) {
                 want.push_back({true, p_.lines[i].text});
                 ++next;
             }
@@ -250,7 +250,7 @@ public:
     }
 
     // The listing and the symbol table against the meaning.
-    void listing(const Run& run, const Layout& layout)
+    void listing(const Run& run, const Layout& layout, const std::map<std::string, ModelSymbol>& placeholders = {})
     {
         const std::string* text = file(run, "test.lst");
         if (!text)
@@ -266,6 +266,8 @@ public:
         const auto& lines = parsed.lines;
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const ModelLine& want = layout.lines[i];
+            if (!want.listed)
+                continue;
             std::string where = "listing line " + std::to_string(want.number) + " (" + p_.lines[i].text + "): ";
             while (at < lines.size() && lines[at].kind == ListingLine::Kind::Error) {
                 fail(run, where + "an error line above it: " + lines[at].text);
@@ -300,8 +302,10 @@ public:
         }
         if (at != lines.size())
             fail(run, "the listing has " + std::to_string(lines.size() - at) + " lines more than the source");
+        std::map<std::string, ModelSymbol> table = layout.symbols;
+        table.insert(placeholders.begin(), placeholders.end());
         std::vector<SymbolTableRow> wantRows;
-        for (const auto& [name, s] : layout.symbols)
+        for (const auto& [name, s] : table)
             wantRows.push_back({name, s.line, s.value});
         if (parsed.symbols.size() != wantRows.size())
             fail(run, "the symbol table has " + std::to_string(parsed.symbols.size()) + " labels where " +
@@ -348,7 +352,8 @@ public:
                 if (!b.reachesShort && !s_.avoids(KnownFault::ShortenedOutOfReach))
                     fail(run, where + " is assembled short but does not reach " + hex4(b.target) + " from " +
                                   hex4(b.address));
-            } else if (b.longBranch && !b.forceLong && b.reachesShort) {
+            } else if (b.longBranch && !b.forceLong && b.reachesShort &&
+                       !layout->lines[static_cast<std::size_t>(b.line)].copied) {
                 fail(run, where + " stays long though it reaches " + hex4(b.target) + " from " + hex4(b.address));
             }
         }
@@ -394,6 +399,30 @@ ProgramVerdict checkProgram(const Program& p, const GeneratorSettings& s)
     for (const ModelProblem& problem : meant->problems)
         verdict.failures.push_back("the generator made an invalid program: " + problem.text);
 
+    if (!p.externals.empty()) {
+        // Labels defined nowhere: -a copies their statements as text, the
+        // other formats report them.
+        ModelOptions fcbOptions = plain;
+        fcbOptions.fcbText = true;
+        std::optional<Layout> copying = meaning(p, fcbOptions);
+        auto fcb = c.assemble({"-a", "-ltest.lst", "-s"});
+        if (fcb.assembled && copying) {
+            c.fcbText(fcb, *copying);
+            c.listing(fcb, *copying, copying->placeholders);
+        }
+        // Placeholders keep the address of pass 1, where every branch is long.
+        auto optimised = c.assemble({"-y", "-a", "-ltest.lst", "-s"});
+        if (optimised.assembled && copying)
+            if (std::optional<Layout> y = c.optimised(optimised, fcbOptions)) {
+                c.fcbText(optimised, *y);
+                c.listing(optimised, *y, copying->placeholders);
+            }
+        auto binary = c.assemble({"-o"}, false);
+        if (binary.assembled)
+            c.fail(binary, "a label defined nowhere is not reported");
+        return verdict;
+    }
+
     if (p.backwardOrg) {
         // Only S-records with -q take an ORG below the code before it.
         auto gaps = c.assemble({"-f", "-q", "-ltest.lst", "-s"});
@@ -427,9 +456,13 @@ ProgramVerdict checkProgram(const Program& p, const GeneratorSettings& s)
     auto gaps = c.assemble({"-f", "-q"});
     if (gaps.assembled && withGaps)
         c.records(gaps, *withGaps, true);
-    auto fcb = c.assemble({"-a"});
-    if (fcb.assembled)
+    ModelOptions fcbOptions = plain;
+    fcbOptions.fcbText = true;
+    auto fcb = c.assemble({"-a", "-ltest.lst", "-s"});
+    if (fcb.assembled) {
         c.fcbText(fcb, *meant);
+        c.listing(fcb, *meant);
+    }
 
     // -k frames the binary; code before the first ORG has no place in it.
     bool frameable = !p.codeBeforeOrg || !s.avoids(KnownFault::FbasicBeforeOrg);

@@ -103,20 +103,23 @@ void Expr::labels(std::vector<std::string>& out) const
         a.labels(out);
 }
 
-namespace {
-
-const char* registerName(Register r)
+static const char* registerName(Register r)
 {
     static const char* const names[] = {"X", "Y", "U", "S", "W", "PC", "PCR"};
     return names[static_cast<int>(r)];
 }
 
-} // namespace
-
-std::string Operand::text() const
+std::string Operand::text(bool lowerCase) const
 {
     std::string v = (force ? std::string(1, force) : std::string()) + value.text();
     std::string inner;
+    auto registerName = [lowerCase](Register r) {
+        std::string name = as6x09::test::registerName(r);
+        if (lowerCase)
+            for (char& c : name)
+                c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    };
     switch (form) {
     case Form::Immediate:
         return "#" + (pair ? high.text() + "," + value.text() : value.text());
@@ -133,7 +136,8 @@ std::string Operand::text() const
         break;
     }
     case Form::Accumulator:
-        inner = std::string(1, accumulator) + "," + registerName(reg);
+        inner = std::string(1, lowerCase ? static_cast<char>(accumulator - 'A' + 'a') : accumulator) + "," +
+                registerName(reg);
         break;
     case Form::ExtendedIndirect:
         return "[" + value.text() + "]";
@@ -159,7 +163,7 @@ std::string dataText(const Statement& s)
             out += (s.kind == Statement::Kind::Fcb ? ">" : "") + item.value.text();
             break;
         case DataItem::Kind::String:
-            if (s.kind == Statement::Kind::Fcc)
+            if (s.kind == Statement::Kind::Fcc || s.kind == Statement::Kind::Fcs)
                 out += "/" + item.text + "/";
             else
                 out += "\"" + item.text + "\"";
@@ -178,19 +182,34 @@ std::string dataText(const Statement& s)
     return out;
 }
 
-std::string operandText(const Statement& s)
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string operandText(const Statement& s, bool lowerCase)
 {
     switch (s.kind) {
+    case Statement::Kind::Inherent:
+        return lowerCase ? lower(s.registers) : s.registers;
     case Statement::Kind::Memory:
-        return s.operand.text();
+        return s.operand.text(lowerCase);
     case Statement::Kind::ImmediateMemory:
-        return "#" + s.value.text() + "," + s.operand.text();
+        return "#" + s.value.text() + "," + s.operand.text(lowerCase);
     case Statement::Kind::Branch:
         return (s.forceLong ? ">" : "") + s.value.text();
     case Statement::Kind::Fcb:
     case Statement::Kind::Fdb:
     case Statement::Kind::Fcc:
+    case Statement::Kind::Fcs:
         return dataText(s);
+    case Statement::Kind::Csect:
+        return s.hasValue ? s.value.text() : "";
+    case Statement::Kind::Opt:
+        return s.negate ? "-l" : "l";
     case Statement::Kind::Rmb:
     case Statement::Kind::Rzb:
     case Statement::Kind::Equ:
@@ -223,9 +242,15 @@ void render(Program& program)
         } else {
             text = l.label + (l.colon ? ":" : "");
             if (!s.mnemonic.empty()) {
-                text += (text.size() < 8 ? std::string(8 - text.size(), ' ') : std::string(" ")) + s.mnemonic;
-                std::string operand = operandText(s);
-                if (!operand.empty())
+                std::string mnemonic = l.lowerCase ? lower(s.mnemonic) : s.mnemonic;
+                if (l.tabs)
+                    text += "\t" + mnemonic;
+                else
+                    text += (text.size() < 8 ? std::string(8 - text.size(), ' ') : std::string(" ")) + mnemonic;
+                std::string operand = operandText(s, l.lowerCase);
+                if (!operand.empty() && l.tabs)
+                    text += "\t" + operand;
+                else if (!operand.empty())
                     text += (s.mnemonic.size() < 6 ? std::string(6 - s.mnemonic.size(), ' ') : " ") + operand;
             }
             if (!l.comment.empty())
@@ -298,6 +323,23 @@ const InherentOp InherentOps[] = {
     {"SWI3", "\x11\x3F"}, {"CLRW", "\x10\x5F"}, {"INCE", "\x11\x4C"}, {"SEXW", "\x14"}, {"PSHSW", "\x10\x38"},
 };
 
+// Register operands, with their bytes (documented postbyte codes: D 0, X 1,
+// Y 2, U 3, S 4, PC 5, W 6, A 8, B 9, CC A, DP B; list bits CC 01, A 02,
+// B 04, DP 08, X 10, Y 20, U or S 40, PC 80).
+struct RegisterOp {
+    const char* mnemonic;
+    const char* registers;
+    const char* bytes;
+};
+const RegisterOp RegisterOps[] = {
+    {"TFR", "X,Y", "\x1F\x12"},      {"TFR", "A,B", "\x1F\x89"},        {"EXG", "D,X", "\x1E\x01"},
+    {"EXG", "CC,DP", "\x1E\xAB"},    {"TFR", "D,W", "\x1F\x06"},        {"ADDR", "X,Y", "\x10\x30\x12"},
+    {"CMPR", "A,B", "\x10\x37\x89"}, {"TFM", "X+,Y+", "\x11\x38\x12"},  {"TFM", "U-,S-", "\x11\x39\x34"},
+    {"TFM", "D+,X", "\x11\x3A\x01"}, {"TFM", "Y,U+", "\x11\x3B\x23"},   {"PSHS", "A,B,X", "\x34\x16"},
+    {"PULS", "D,X,PC", "\x35\x96"},  {"PSHS", "CC,DP,Y,U", "\x34\x69"}, {"PSHU", "S,X", "\x36\x50"},
+    {"PULU", "PC,S,D", "\x37\xC6"},
+};
+
 struct BranchOp {
     const char* mnemonic;
     unsigned opcode;
@@ -365,10 +407,13 @@ private:
         l.colon = colon;
         // A comment follows an operand, or a mnemonic that reads none; a
         // label alone or END alone would take it for their operand.
-        bool room = !s.mnemonic.empty() && !(s.kind == Statement::Kind::End && !s.hasValue);
+        bool room = !s.mnemonic.empty() &&
+                    !((s.kind == Statement::Kind::End || s.kind == Statement::Kind::Csect) && !s.hasValue);
         l.statement = std::move(s);
         if (room && chance(8))
             l.comment = any(Comments);
+        l.lowerCase = chance(10);
+        l.tabs = chance(10);
         return add(std::move(l));
     }
     std::string newName(const char* stem);
@@ -413,6 +458,8 @@ private:
     void topSegment();
     void lateEquates();
     void phaseErrors();
+    void listingOff();
+    void externals();
     void trailer();
 
     void fillOperands();
@@ -436,6 +483,7 @@ private:
     bool including_ = false;
     bool included_ = false;
     bool inSection_ = false;
+    bool externalsWanted_ = false; // the program names labels defined nowhere
     int counterCount_ = 0;
 };
 
@@ -830,6 +878,14 @@ void Generator::instructions()
             s.mnemonic = op.mnemonic;
             s.bytes = op.bytes;
             add(s, label, labelled && chance(30));
+        } else if (chance(8)) {
+            Statement s;
+            s.kind = Statement::Kind::Inherent;
+            const RegisterOp& op = any(RegisterOps);
+            s.mnemonic = op.mnemonic;
+            s.registers = op.registers;
+            s.bytes = op.bytes;
+            add(s, label, labelled && chance(30));
         } else if (chance(12)) {
             if (labelled)
                 add(Statement{}, label);
@@ -1014,16 +1070,19 @@ void Generator::dataBlock()
     for (int i = 0; i < n; ++i) {
         std::string label = chance(60) ? labels_[static_cast<std::size_t>(defineCode("DAT"))].name : "";
         Statement s;
-        int kind = below(3);
+        int kind = below(4);
         if (kind == 0) {
             s.kind = Statement::Kind::Fcb;
             s.mnemonic = "FCB";
         } else if (kind == 1) {
             s.kind = Statement::Kind::Fdb;
             s.mnemonic = "FDB";
-        } else {
+        } else if (kind == 2) {
             s.kind = Statement::Kind::Fcc;
             s.mnemonic = "FCC";
+        } else {
+            s.kind = Statement::Kind::Fcs;
+            s.mnemonic = "FCS";
         }
         int line = add(s, label, !label.empty() && chance(30));
         later([this, line] {
@@ -1031,12 +1090,12 @@ void Generator::dataBlock()
             int items = between(1, 7);
             for (int k = 0; k < items; ++k) {
                 DataItem item;
-                if (st.kind == Statement::Kind::Fcc || chance(15)) {
+                bool strings = st.kind == Statement::Kind::Fcc || st.kind == Statement::Kind::Fcs;
+                if (strings || chance(15)) {
                     static const char* const texts[] = {"HELLO", "a b", "x", "$1,2", "ABCDEFGHIJ"};
                     item.kind = DataItem::Kind::String;
                     item.text = any(texts);
-                    if (st.kind == Statement::Kind::Fcc && (item.text.find('/') != std::string::npos))
-                        item.text = "slash";
+
                 } else if (st.kind == Statement::Kind::Fcb && chance(10)) {
                     item.kind = DataItem::Kind::Hex;
                     item.text = std::string("\x0A\xFF\x10", static_cast<std::size_t>(between(1, 3)));
@@ -1068,8 +1127,16 @@ void Generator::reservations()
 
 void Generator::sectionBlock()
 {
-    // A VSECT: RMB gives offsets of the data counter, FCB still emits.
-    add(directive(Statement::Kind::Vsect, "VSECT"));
+    // A VSECT (RMB gives offsets of the data counter, FCB still emits) or
+    // a CSECT, which starts the data counter where its operand says.
+    bool csect = chance(40);
+    if (csect) {
+        Statement c = directive(Statement::Kind::Csect, "CSECT", Expr::num(static_cast<unsigned>(between(0, 40))));
+        c.hasValue = chance(70);
+        add(c);
+    } else {
+        add(directive(Statement::Kind::Vsect, "VSECT"));
+    }
     int n = between(1, 3);
     for (int i = 0; i < n; ++i) {
         LabelInfo info;
@@ -1080,7 +1147,7 @@ void Generator::sectionBlock()
         labels_.push_back(info);
         add(directive(Statement::Kind::Rmb, "RMB", Expr::num(static_cast<unsigned>(between(1, 6)))), info.name);
     }
-    if (chance(50)) {
+    if (!csect && chance(50)) {
         Statement s;
         s.kind = Statement::Kind::Fcb;
         s.mnemonic = "FCB";
@@ -1160,8 +1227,12 @@ void Generator::block()
         reservations();
     else if (k < 88 && !inSection_)
         sectionBlock();
-    else if (k < 95)
+    else if (k < 93)
         subroutine();
+    else if (k < 95)
+        listingOff();
+    else if (k < 98 && p_.externals.size() < 3 && externalsWanted_)
+        externals();
     else if (!included_)
         includeFile();
     else
@@ -1170,8 +1241,15 @@ void Generator::block()
 
 void Generator::codeSegment(unsigned origin, int blocks)
 {
+    std::string label;
+    if (origin == 0 && chance(20)) {
+        // A label on ORG takes the location before it: the end of the
+        // segment before.
+        int l = defineCode("ENDSEG");
+        label = labels_[static_cast<std::size_t>(l)].name;
+    }
     ++segment_;
-    int line = add(directive(Statement::Kind::Org, "ORG", Expr::num(origin, true)));
+    int line = add(directive(Statement::Kind::Org, "ORG", Expr::num(origin, true)), label);
     if (origin == 0) { // right after the code before it, with a gap
         floatingOrgs_.push_back(line);
         orgGaps_.push_back(static_cast<unsigned>(chance(30) ? 0 : between(1, 40)));
@@ -1336,6 +1414,69 @@ void Generator::phaseErrors()
     }
 }
 
+// OPT -l leaves the lines out of the listing up to OPT l.
+void Generator::listingOff()
+{
+    Statement off = directive(Statement::Kind::Opt, "OPT");
+    off.negate = true;
+    add(off);
+    instructions();
+    add(directive(Statement::Kind::Opt, "OPT"));
+}
+
+// Statements that name labels defined nowhere: -a copies them into its text
+// as they stand, the other formats report them.
+void Generator::externals()
+{
+    std::string name = "EXT" + std::to_string(p_.externals.size() + 1);
+    names_.insert(name);
+    p_.externals.insert(name);
+    int n = between(1, 3);
+    for (int i = 0; i < n; ++i) {
+        Statement s;
+        switch (below(5)) {
+        case 0:
+            s.kind = Statement::Kind::Memory;
+            s.instruction = &any(WordOps);
+            s.operand.form = chance(50) ? Operand::Form::Immediate : Operand::Form::Address;
+            s.operand.value = Expr::add(Expr::ref(name), Expr::num(static_cast<unsigned>(between(0, 3))));
+            break;
+        case 1:
+            s.kind = Statement::Kind::Memory;
+            s.instruction = &any(StoreOps);
+            s.operand.form = chance(50) ? Operand::Form::Indexed : Operand::Form::ExtendedIndirect;
+            s.operand.value = Expr::ref(name);
+            break;
+        case 2: {
+            s.kind = Statement::Kind::Fdb;
+            s.mnemonic = "FDB";
+            s.data.push_back({DataItem::Kind::Word, Expr::ref(name), ""});
+            s.data.push_back({DataItem::Kind::Word, Expr::num(static_cast<unsigned>(between(0, 0xFFFF)), true), ""});
+            break;
+        }
+        case 3: {
+            s.kind = Statement::Kind::Branch;
+            const BranchOp& op = any(BranchOps);
+            s.opcode = op.opcode;
+            s.longBranch = true;
+            s.mnemonic = "L" + std::string(op.mnemonic);
+            s.value = Expr::ref(name);
+            break;
+        }
+        default:
+            s.kind = Statement::Kind::Memory;
+            s.instruction = &any(MemoryOps);
+            s.operand.form = Operand::Form::Address;
+            s.operand.value = Expr::ref(name);
+            break;
+        }
+        if (s.instruction)
+            s.mnemonic = s.instruction->mnemonic;
+        std::string label = chance(40) ? labels_[static_cast<std::size_t>(defineCode("XL"))].name : "";
+        add(s, label, !label.empty() && chance(50));
+    }
+}
+
 void Generator::trailer()
 {
     Statement end = directive(Statement::Kind::End, "END");
@@ -1404,8 +1545,26 @@ Program Generator::run()
     title.statement.kind = Statement::Kind::Comment;
     title.comment = " generated program, seed " + std::to_string(p_.seed);
     add(title);
-    constants();
+    if (chance(15)) {
+        // A label from the command line: SET, line 1, visible everywhere.
+        LabelInfo info;
+        info.name = newName("CMD");
+        info.kind = LabelInfo::Kind::Constant;
+        info.value = static_cast<unsigned>(between(0, 99));
+        info.line = -1;
+        labels_.push_back(info);
+        std::string name = info.name.substr(0, 21);
+        for (char& c : name)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        p_.commandLineLabels.push_back({name, info.value});
+        p_.options.push_back("-d" + info.name +
+                             (info.value == 1 && chance(50) ? "" : "=" + std::to_string(info.value)));
+    }
+    // An ORG below the code before it needs -f -q, labels defined nowhere -a:
+    // a program has one or the other.
     bool backward = chance(10);
+    externalsWanted_ = !backward && chance(25);
+    constants();
     bool codeFirst = chance(15) && !(hasPage_ && directPage_ == 0);
     if (codeFirst) {
         p_.codeBeforeOrg = true;

@@ -71,7 +71,7 @@ struct Operand {
     Expr high;         // LDQ #high,low
     bool pair = false; // LDQ immediate written as two words
 
-    std::string text() const;
+    std::string text(bool lowerCase = false) const;
 };
 
 struct DataItem {
@@ -92,6 +92,7 @@ struct Statement {
         Fcb,
         Fdb,
         Fcc,
+        Fcs,
         Rmb,
         Rzb,
         Equ,
@@ -104,22 +105,25 @@ struct Statement {
         Else,
         Endif,
         Vsect,
+        Csect,
         Endsect,
         Include,
+        Opt,     // OPT l, or OPT -l with `negate`
         Ignored, // NAM, TTL, SPC, PAG
     };
     Kind kind = Kind::Empty;
     std::string mnemonic; // as written
     const Instruction* instruction = nullptr;
-    std::string bytes;    // Inherent: the opcode bytes
-    Operand operand;      // Memory, ImmediateMemory (with `value` the immediate)
-    Expr value;           // the operand of branches and directives, the AIM immediate
-    bool hasValue = true; // END: an operand is given
-    unsigned opcode = 0;  // Branch: the short opcode, or the long one's last byte
+    std::string bytes;     // Inherent: the opcode bytes, and a register postbyte
+    std::string registers; // Inherent: a register operand as written (TFR X,Y)
+    Operand operand;       // Memory, ImmediateMemory (with `value` the immediate)
+    Expr value;            // the operand of branches and directives, the AIM immediate
+    bool hasValue = true;  // END, CSECT: an operand is given
+    unsigned opcode = 0;   // Branch: the short opcode, or the long one's last byte
     bool longBranch = false;
     bool forceLong = false;     // Branch: '>' before the target
     std::vector<DataItem> data; // FCB, FDB, FCC
-    bool negate = false;        // If: IFN
+    bool negate = false;        // If: IFN; Opt: OPT -l
     std::string definedName;    // If: the operand is defined(name)
     std::string includeOperand; // Include: as written
 };
@@ -128,9 +132,11 @@ struct Line {
     std::string label;  // as written
     bool colon = false; // the label is global
     Statement statement;
-    std::string comment;   // after the operand
-    bool included = false; // a line of the include file
-    std::string text;      // the whole line as written, without its line end
+    std::string comment;    // after the operand
+    bool included = false;  // a line of the include file
+    bool lowerCase = false; // mnemonic and register names written in lower case
+    bool tabs = false;      // fields separated by tabs
+    std::string text;       // the whole line as written, without its line end
 };
 
 struct Program {
@@ -140,8 +146,13 @@ struct Program {
     std::string includeName;               // the include file's name in the memory host, "" without one
     std::vector<std::string> includeNames; // the names it may be opened under
     std::string includeText;
-    std::vector<std::string> options; // options the program needs in every run (-i...)
-    bool backwardOrg = false;         // an ORG below the code before it: only -f -q assembles it
+    std::vector<std::string> options; // options the program needs in every run (-i, -d)
+    // Labels defined with -d: the name as the table prints it, and the value.
+    std::vector<std::pair<std::string, unsigned>> commandLineLabels;
+    // Names referred to and defined nowhere: only -a assembles the program,
+    // copying their statements as text.
+    std::set<std::string> externals;
+    bool backwardOrg = false; // an ORG below the code before it: only -f -q assembles it
     bool codeBeforeOrg = false;
     bool heldZeros = false; // an RMB outside sections, which -k -r holds back
     // Constructs whose meaning depends on the pass: once the assembler

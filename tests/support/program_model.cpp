@@ -39,7 +39,12 @@ enum Cond { CondNone = 0, CondTaking = 1, CondWaiting = -1, CondDone = -2, CondI
 
 class Sweep {
 public:
-    Sweep(const Program& p, const ModelOptions& o, const SymbolValues& forward) : p_(p), o_(o), forward_(forward) {}
+    Sweep(const Program& p, const ModelOptions& o, const SymbolValues& forward) : p_(p), o_(o), forward_(forward)
+    {
+        // -d labels: SET labels of line 1.
+        for (const auto& [name, value] : p.commandLineLabels)
+            out_.symbols[name] = {value & 0xFFFF, 1, true};
+    }
 
     Layout run()
     {
@@ -78,6 +83,10 @@ private:
             if (s != symbols().end())
                 return {s->second.value, true};
             auto f = forward_.find(name);
+            if (f == forward_.end() && p_.externals.count(e.label)) {
+                external_ = true;
+                out_.placeholders.insert({name, {start_, 32767, false}});
+            }
             return {f != forward_.end() ? f->second : 0, false};
         }
         case Expr::Op::Add:
@@ -206,14 +215,14 @@ private:
         start_ = loc_;
         code_.clear();
         object_.clear();
+        external_ = false;
         ModelLine out;
         out.number = number_;
         out.start = start_;
         out.address = start_;
         if (s.kind == Statement::Kind::Comment) {
             out.address.reset();
-            if (l.colon)
-                out_.copiedLines.push_back(index);
+            out.listed = listingLevel_ > 0;
             out_.lines.push_back(out);
             return;
         }
@@ -224,10 +233,24 @@ private:
         out.skipped = skipping();
         if (!out.skipped && !l.label.empty())
             defineLabel(l, s.kind == Statement::Kind::Set);
+        std::size_t chunks = out_.chunks.size();
+        unsigned size = objectSize_;
         if (!out.skipped && !isConditional(s.kind))
             statement(index, l, out);
+        if (external_ && o_.fcbText) {
+            // Copied as text in place of its bytes: the location moves on
+            // by its size, nothing of it is emitted or listed.
+            out.copied = true;
+            out_.copiedLines.push_back(index);
+            out_.chunks.resize(chunks);
+            objectSize_ = size + static_cast<unsigned>(object_.size());
+            code_.clear();
+            object_.clear();
+            out.shortened = false;
+        }
         out.code = code_;
         out.object = object_;
+        out.listed = listingLevel_ > 0;
         out_.lines.push_back(out);
     }
 
@@ -276,6 +299,7 @@ private:
         case Statement::Kind::Fcb:
         case Statement::Kind::Fdb:
         case Statement::Kind::Fcc:
+        case Statement::Kind::Fcs:
             data(s);
             flushCode();
             return;
@@ -351,6 +375,14 @@ private:
         }
         case Statement::Kind::Vsect:
             inSection_ = true;
+            return;
+        case Statement::Kind::Csect:
+            inSection_ = true;
+            dataCounter_ = s.hasValue ? constant(s.value) : 0;
+            out.address = dataCounter_;
+            return;
+        case Statement::Kind::Opt:
+            listingLevel_ += s.negate ? -1 : 1;
             return;
         case Statement::Kind::Endsect:
             inSection_ = false;
@@ -561,10 +593,13 @@ private:
                     emit(static_cast<unsigned char>(c));
                 break;
             case DataItem::Kind::String:
-                for (char c : item.text) {
+                for (std::size_t i = 0; i < item.text.size(); ++i) {
+                    unsigned c = static_cast<unsigned char>(item.text[i]);
                     if (s.kind == Statement::Kind::Fdb)
                         emit(0);
-                    emit(static_cast<unsigned char>(c));
+                    if (s.kind == Statement::Kind::Fcs && i + 1 == item.text.size())
+                        c |= 0x80; // FCS marks the last character of each string
+                    emit(c);
                 }
                 break;
             }
@@ -579,6 +614,8 @@ private:
     unsigned start_ = 0, loc_ = 0, dp_ = 0, dataCounter_ = 0, firstOrg_ = 0, endValue_ = 0;
     unsigned objectSize_ = 0;
     bool orgSeen_ = false, inSection_ = false, endSeen_ = false, ended_ = false;
+    bool external_ = false; // the statement names a label defined nowhere
+    int listingLevel_ = 1;  // -l
     std::vector<int> conds_;
     std::string code_, object_;
 };

@@ -35,6 +35,8 @@ struct ModelLine {
     std::string code;                // the bytes the listing shows
     std::string object;              // the object bytes the line emits (zero fills included)
     bool shortened = false;          // a long branch assembled short
+    bool listed = true;              // the listing level is above 0 when the line is written
+    bool copied = false;             // -a: copied as text for a label defined nowhere
 };
 
 // A run of object bytes with the addresses they are meant for.
@@ -80,8 +82,11 @@ struct Layout {
     std::vector<ModelLine> lines;
     std::vector<Chunk> chunks;
     std::map<std::string, ModelSymbol> symbols; // by the name the table prints
+    // -a: the names referred to and defined nowhere, which the table
+    // prints with line 32767 and the address of their first statement.
+    std::map<std::string, ModelSymbol> placeholders;
     std::vector<ModelBranch> branches;
-    std::vector<int> copiedLines;     // -a: lines copied as text (a global label), in order
+    std::vector<int> copiedLines;     // -a: lines copied as text (a global label, or a label defined nowhere)
     unsigned loadAddress = 0;         // -k without Start: the first ORG, else 0
     unsigned entryAddress = 0;        // -k: END's value, else the load address
     std::optional<unsigned> endValue; // the execution address END sets (S9 record)
@@ -97,6 +102,7 @@ struct Layout {
 struct ModelOptions {
     bool gaps = false;       // -f -q: later ORGs and RMB leave gaps
     bool optimise = false;   // -y: the long branches of `shortened` are short
+    bool fcbText = false;    // -a: statements naming labels defined nowhere are copied
     std::set<int> shortened; // indices into the program's lines
 };
 
