@@ -102,6 +102,7 @@ Result run(const std::vector<std::string>& words, const std::map<std::string, st
     result.err = host.err;
     result.files = host.files;
     result.created = host.created;
+    result.opened = host.opened;
     return result;
 }
 

@@ -41,6 +41,7 @@ struct Result {
     std::string err;
     std::map<std::string, std::string> files;
     std::vector<std::string> created;
+    std::vector<std::string> opened; // every name opened for reading, in order
 
     bool has(const std::string& name) const { return files.count(name) != 0; }
     const std::string& file(const std::string& name) const;

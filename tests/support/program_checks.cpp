@@ -4,6 +4,7 @@
 #include "support/output_decoders.hpp"
 #include "support/program_model.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -76,15 +77,19 @@ public:
 
     // Runs the program with the option words; a run the program is meant
     // for must exit 0 (unless it may be rejected).
-    Run assemble(const std::vector<std::string>& words, bool mustAssemble = true)
+    Run assemble(const std::vector<std::string>& words, bool mustAssemble = true,
+                 const std::string& sourceName = "test.asm", const std::map<std::string, std::string>& more = {})
     {
         Run run;
         for (const std::string& w : words)
             run.name += (run.name.empty() ? "" : " ") + w;
+        if (sourceName != "test.asm")
+            run.name += " (source " + std::to_string(sourceName.size()) + " characters long)";
         std::vector<std::string> all = p_.options;
         all.insert(all.end(), words.begin(), words.end());
-        all.push_back("test.asm");
-        std::map<std::string, std::string> files{{"test.asm", p_.source}};
+        all.push_back(sourceName);
+        std::map<std::string, std::string> files = more;
+        files[sourceName] = p_.source;
         for (const std::string& name : p_.includeNames)
             files[name] = p_.includeText;
         run.result = test::run(all, files);
@@ -489,6 +494,19 @@ ProgramVerdict checkProgram(const Program& p, const GeneratorSettings& s)
                     c.fail(heldFcb, "the fcb bytes: " + firstDifference(bytes, want));
             }
         }
+    }
+
+    if (!s.avoids(KnownFault::LongNamesCut) && p.seed % 5 == 0) {
+        // A source name longer than the assembler keeps, beside a file of
+        // the name cut short: the cut name is not the source.
+        std::string name = "src/" + std::string(130, 'n') + ".asm";
+        std::string cut = name.substr(0, 127);
+        auto run = c.assemble({"-otest.o"}, false, name, {{cut, "        FCB   $A5\n"}});
+        bool cutOpened = std::find(run.result.opened.begin(), run.result.opened.end(), cut) != run.result.opened.end();
+        if (run.assembled && cutOpened)
+            c.fail(run, "assembles the file of the name cut to 127 characters");
+        else if (run.assembled)
+            c.binary(run, *meant);
     }
 
     auto optimised = c.assemble({"-y", "-o", "-ltest.lst", "-s"});
