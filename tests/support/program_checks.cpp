@@ -473,8 +473,18 @@ ProgramVerdict checkProgram(const Program& p, const GeneratorSettings& s)
     bool frameable = !p.codeBeforeOrg || !s.avoids(KnownFault::FbasicBeforeOrg);
     if (frameable) {
         auto framed = c.assemble({"-k", "-o"}, !p.codeBeforeOrg);
-        if (framed.assembled)
+        if (framed.assembled) {
             c.frame(framed, binaryImage(*meant), *meant);
+            // S-records of the frame carry its bytes, header and trailer too.
+            auto framedRecords = c.assemble({"-k", "-f"}, !p.codeBeforeOrg);
+            const std::string& want = framed.result.file("test.o");
+            if (framedRecords.assembled) {
+                SRecordFile file = decodeSRecords(framedRecords.result.file("test.s"));
+                if (!file.error.empty() || recordData(file) != want)
+                    c.fail(framedRecords,
+                           "the S-records' data: " + file.error + firstDifference(recordData(file), want));
+            }
+        }
         auto held = c.assemble({"-k", "-r", "-o"}, !p.codeBeforeOrg);
         if (held.assembled)
             c.frame(held, heldZerosImage(*meant), *meant);
@@ -517,6 +527,16 @@ ProgramVerdict checkProgram(const Program& p, const GeneratorSettings& s)
             auto records = c.assemble({"-y", "-f"});
             if (records.assembled)
                 c.records(records, *y, false);
+            ModelOptions gappedY = plain;
+            gappedY.gaps = true;
+            gappedY.optimise = true;
+            for (const ModelBranch& b : y->branches)
+                if (b.shortened)
+                    gappedY.shortened.insert(b.line);
+            std::optional<Layout> yGaps = meaning(p, gappedY);
+            auto recordsGaps = c.assemble({"-y", "-f", "-q"});
+            if (recordsGaps.assembled && yGaps)
+                c.records(recordsGaps, *yGaps, true);
         }
     return verdict;
 }

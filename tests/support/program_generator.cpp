@@ -35,15 +35,15 @@ Expr Expr::here()
     return e;
 }
 
-namespace {
-
-Expr binary(Expr::Op op, Expr a, Expr b)
+Expr Expr::binary(Op op, Expr a, Expr b)
 {
     Expr e;
     e.op = op;
     e.args = {std::move(a), std::move(b)};
     return e;
 }
+
+namespace {
 
 bool atomic(const Expr& e) { return e.op == Expr::Op::Number || e.op == Expr::Op::Label || e.op == Expr::Op::Here; }
 
@@ -91,6 +91,18 @@ std::string Expr::text() const
         return operand(args[0]) + "&" + operand(args[1]);
     case Op::ShiftRight:
         return operand(args[0]) + ">>" + std::to_string(number);
+    case Op::Multiply:
+        return operand(args[0]) + "*" + operand(args[1]);
+    case Op::Or:
+        return operand(args[0]) + "|" + operand(args[1]);
+    case Op::Xor:
+        return operand(args[0]) + "^" + operand(args[1]);
+    case Op::ShiftLeft:
+        return operand(args[0]) + "<<" + operand(args[1]);
+    case Op::Equal:
+        return operand(args[0]) + "==" + operand(args[1]);
+    case Op::Less:
+        return operand(args[0]) + "<" + operand(args[1]);
     }
     return "";
 }
@@ -221,6 +233,8 @@ std::string operandText(const Statement& s, bool lowerCase)
         return s.hasValue ? s.value.text() : "";
     case Statement::Kind::If:
         return s.definedName.empty() ? s.value.text() : "defined(" + s.definedName + ")";
+    case Statement::Kind::Elsif:
+        return s.value.text();
     case Statement::Kind::Include:
         return s.includeOperand;
     default:
@@ -446,7 +460,8 @@ private:
     void instructions();
     void branchEdge();
     void branchChain();
-    void conditional();
+    void conditional(int depth = 0);
+    Expr condition(int line);
     void ifp1Block();
     void counters();
     void dataBlock();
@@ -970,10 +985,28 @@ void Generator::branchChain()
             Expr::ref(labels_[static_cast<std::size_t>(targets[static_cast<std::size_t>(n - 1 - i)])].name);
 }
 
-void Generator::conditional()
+// A constant condition: numbers and constant labels above, joined by the
+// operators of constant operands.
+Expr Generator::condition(int line)
+{
+    Expr e = Expr::num(static_cast<unsigned>(chance(50) ? 0 : between(1, 3)));
+    std::optional<Expr> k = labelFor(line, Slot::Constant);
+    if (k && chance(60)) {
+        static const Expr::Op ops[] = {Expr::Op::Multiply, Expr::Op::Or,   Expr::Op::Xor, Expr::Op::ShiftLeft,
+                                       Expr::Op::Equal,    Expr::Op::Less, Expr::Op::Sub, Expr::Op::And};
+        Expr::Op op = any(ops);
+        Expr right = Expr::num(static_cast<unsigned>(op == Expr::Op::ShiftLeft ? between(0, 20) : between(0, 60)));
+        e = Expr::binary(op, *k, right);
+    }
+    return e;
+}
+
+void Generator::conditional(int depth)
 {
     // IF on a constant or on defined() of a label above or of a name that is
-    // never defined; each branch holds code and labels.
+    // never defined; each branch holds code and labels, perhaps another
+    // conditional.  A label on an IF, ELSE or ENDIF line is defined when the
+    // block, after the keyword, is assembling.
     Statement s = directive(Statement::Kind::If, "IF");
     s.negate = chance(40);
     if (s.negate)
@@ -988,28 +1021,33 @@ void Generator::conditional()
         s.definedName = above[static_cast<std::size_t>(below(static_cast<int>(above.size())))]->name;
     else if (kind == 1)
         s.definedName = never;
-    else
-        s.value = Expr::num(static_cast<unsigned>(chance(50) ? 0 : between(1, 3)));
-    int line = add(s);
-    if (kind == 2 && chance(40)) {
-        // A constant label above, when there is one.
-        later([this, line] {
-            std::optional<Expr> k = labelFor(line, Slot::Constant);
-            if (k)
-                statementOf(line).value = *k;
-        });
-    }
-    // Which branch is taken is worked out by the model; labels on the other
-    // branch are never defined, so nothing may name them: the labels of
-    // both branches are kept out of the operands' choice.
+    int line = static_cast<int>(p_.lines.size());
+    if (s.definedName.empty())
+        s.value = condition(line);
+    // Labels of either branch may stay undefined, so nothing names them:
+    // they are kept out of the operands' choice.
     std::size_t mark = labels_.size();
-    instructions();
-    bool withElse = chance(60);
-    if (withElse) {
-        add(directive(Statement::Kind::Else, "ELSE"));
-        instructions();
+    auto keyword = [&](Statement st) { add(st, chance(15) ? newName("CL") : ""); };
+    keyword(s);
+    auto branch = [&] {
+        if (depth < 2 && chance(25))
+            conditional(depth + 1);
+        else
+            instructions();
+    };
+    branch();
+    int elsifs = chance(25) ? between(1, 2) : 0;
+    for (int i = 0; i < elsifs; ++i) {
+        Statement elsif = directive(Statement::Kind::Elsif, "ELSIF");
+        elsif.value = condition(static_cast<int>(p_.lines.size()));
+        keyword(elsif);
+        branch();
     }
-    add(directive(Statement::Kind::Endif, chance(20) ? "ENDC" : "ENDIF"));
+    if (chance(60)) {
+        keyword(directive(Statement::Kind::Else, "ELSE"));
+        branch();
+    }
+    keyword(directive(Statement::Kind::Endif, chance(20) ? "ENDC" : "ENDIF"));
     for (std::size_t i = mark; i < labels_.size(); ++i)
         names_.insert(labels_[i].name); // still taken
     labels_.resize(mark);
@@ -1298,7 +1336,13 @@ void Generator::lateEquates()
         LabelInfo info;
         info.name = newName("FK");
         info.kind = LabelInfo::Kind::Constant;
-        info.value = static_cast<unsigned>(chance(50) ? between(0, 99) : between(0, 0xFFFF));
+        int range = below(3);
+        if (range == 0)
+            info.value = static_cast<unsigned>(between(0, 99));
+        else if (range == 1) // in the direct page: '<' reaches it from above
+            info.value = directPage_ * 256 + static_cast<unsigned>(between(0, 255));
+        else
+            info.value = static_cast<unsigned>(between(0, 0xFFFF));
         info.line = static_cast<int>(p_.lines.size());
         labels_.push_back(info);
         add(directive(Statement::Kind::Equ, "EQU", Expr::num(info.value, chance(50))), info.name, chance(30));

@@ -19,9 +19,10 @@
 
 namespace as6x09::test {
 
-// An operand expression: numbers, labels and '*' joined by + - & >>.
+// An operand expression: numbers, labels and '*' joined by + - & >> and,
+// in constant operands, * | ^ << == < as well.
 struct Expr {
-    enum class Op { Number, Label, Here, Add, Sub, And, ShiftRight };
+    enum class Op { Number, Label, Here, Add, Sub, And, ShiftRight, Multiply, Or, Xor, ShiftLeft, Equal, Less };
     Op op = Op::Number;
     unsigned number = 0; // Number: the value; ShiftRight: the count
     bool hex = false;    // Number: written as $hex
@@ -35,6 +36,7 @@ struct Expr {
     static Expr sub(Expr a, Expr b);
     static Expr mask(Expr a, unsigned m);
     static Expr shift(Expr a, unsigned count);
+    static Expr binary(Op op, Expr a, Expr b);
 
     std::string text() const;
     void labels(std::vector<std::string>& out) const; // every label named, in order
@@ -103,6 +105,7 @@ struct Statement {
         If, // IF value, IFN value, IF defined(name), IFN defined(name)
         Ifp1,
         Else,
+        Elsif, // ELSIF value
         Endif,
         Vsect,
         Csect,

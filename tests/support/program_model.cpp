@@ -102,6 +102,36 @@ private:
             Value a = eval(e.args[0]);
             return {static_cast<unsigned>(signed16(a.value) >> e.number) & 0xFFFF, a.known};
         }
+        case Expr::Op::Multiply:
+        case Expr::Op::Or:
+        case Expr::Op::Xor:
+        case Expr::Op::ShiftLeft:
+        case Expr::Op::Equal:
+        case Expr::Op::Less: {
+            Value a = eval(e.args[0]), b = eval(e.args[1]);
+            unsigned v = 0;
+            switch (e.op) {
+            case Expr::Op::Multiply:
+                v = a.value * b.value;
+                break;
+            case Expr::Op::Or:
+                v = a.value | b.value;
+                break;
+            case Expr::Op::Xor:
+                v = a.value ^ b.value;
+                break;
+            case Expr::Op::ShiftLeft: // counts 16 to 31 give 0
+                v = b.value < 16 ? a.value << b.value : 0;
+                break;
+            case Expr::Op::Equal:
+                v = a.value == b.value;
+                break;
+            default: // signed
+                v = signed16(a.value) < signed16(b.value);
+                break;
+            }
+            return {v & 0xFFFF, a.known && b.known};
+        }
         }
         return {};
     }
@@ -183,13 +213,18 @@ private:
             conds_.push_back(CondIfp1Later); // the model is the last pass
             break;
         case Statement::Kind::Else:
+        case Statement::Kind::Elsif: {
+            // ELSIF reads its operand in every state, and takes its branch
+            // only while the block waits for one.
+            unsigned v = s.kind == Statement::Kind::Elsif ? constant(s.value) : 1;
             if (conds_.empty() || conds_.back() == CondIfp1Later)
                 problem("ELSE without IF");
+            else if (conds_.back() == CondWaiting)
+                conds_.back() = v != 0 ? CondTaking : CondWaiting;
             else
-                conds_.back() = conds_.back() == CondTaking    ? CondDone
-                                : conds_.back() == CondWaiting ? CondTaking
-                                                               : CondDone;
+                conds_.back() = CondDone;
             break;
+        }
         case Statement::Kind::Endif:
             if (conds_.empty())
                 problem("ENDIF without IF");
@@ -204,7 +239,7 @@ private:
     static bool isConditional(Statement::Kind k)
     {
         return k == Statement::Kind::If || k == Statement::Kind::Ifp1 || k == Statement::Kind::Else ||
-               k == Statement::Kind::Endif;
+               k == Statement::Kind::Elsif || k == Statement::Kind::Endif;
     }
 
     void line(int index)
