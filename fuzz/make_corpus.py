@@ -470,3 +470,47 @@ seed("20-words", F, L, 0, """\
         END
 """, "        FCB     1\n", "        FCB     2\n",
      words="-ilib/ -mMODULE -dVALUE=12 -dHEX=$ff -dFLAG -k1000,1008 -sv")
+
+# For the oracles: forward and backward references in the forms whose bytes
+# carry a label's value, an EQU chain, reservations, a second ORG, under
+# -k -r and -q with -y; code before the first ORG under -k; data that ends
+# at $FFFF under -q.
+seed("21-oracle-references", O | K | R | Q | Y, L | S, 0, """\
+BASE    EQU     $20
+        SETDP   BASE
+LATE    EQU     CHAIN+2
+        ORG     $2000
+START   LDX     #FORWARD
+        LDY     #START
+        JSR     SUB
+        LBRA    FORWARD
+        BNE     START
+        LDA     <BASE*256+5
+        LDB     >FORWARD
+        LDA     FORWARD,X
+        LDA     START,PCR
+        LDA     [FORWARD]
+        FDB     LATE,*
+        RMB     4
+SUB     RTS
+        ORG     $2040
+FORWARD LBEQ    START
+        RMB     3
+CHAIN   EQU     SUB-1
+        END     START
+""")
+seed("22-oracle-code-before-org", A | K, L, 0, """\
+        NOP
+        LDA     #1
+        ORG     $3000
+HERE    BRA     HERE
+        END
+""")
+seed("23-oracle-top", F | Q, L | S, 0, """\
+        ORG     $1000
+        LDX     #TOP
+        RMB     2
+        ORG     $FFF8
+TOP     FCB     1,2,3,4,5,6,7,8
+        END
+""")
