@@ -47,6 +47,7 @@ public:
     // The byte at an address, or -1 when nothing was placed there.
     int at(unsigned address) const { return bytes_[address & 0xFFFF]; }
     std::size_t size() const { return count_; }
+    bool operator==(const AddressImage& other) const { return bytes_ == other.bytes_; }
 
 private:
     std::vector<std::int16_t> bytes_;

@@ -163,7 +163,8 @@ public:
         }
         for (const Chunk& c : recordChunks(layout, gaps))
             want.place(c.address, c.bytes, nullptr);
-        for (unsigned a = 0; a < 0x10000; ++a)
+        bool same = got == want;
+        for (unsigned a = 0; a < 0x10000 && !same; ++a)
             if (got.at(a) != want.at(a)) {
                 fail(run, "S-records hold " + std::to_string(got.at(a)) + " at " + hex4(a) + " where " +
                               std::to_string(want.at(a)) + " is meant (-1: nothing)");
