@@ -57,8 +57,6 @@ public:
 
     const OracleSetting& setting;
 
-    int runs = 0;
-
     // Assembles with the extra option words; the object goes to objectName,
     // the listing (when asked) to test.lst.
     Assembled assemble(std::initializer_list<const char*> extra, const char* objectName, bool listing = false)
@@ -71,7 +69,6 @@ public:
         for (std::size_t i = 1; i < words.size(); ++i)
             a.commandLine += (i > 1 ? " " : "") + words[i];
         Run run = runAssembler(words, *setting.files);
-        ++runs;
         a.status = run.status;
         const FuzzHost& host = *run.host;
         a.err = host.err().data;
@@ -359,7 +356,7 @@ void checkListing(const Checks& c, const Assembled& run)
 
 } // namespace
 
-int checkOutputs(const OracleSetting& s)
+void checkOutputs(const OracleSetting& s)
 {
     Checks c(s);
     bool os9 = s.os9 || mentions(*s.files, "MOD");
@@ -491,7 +488,6 @@ int checkOutputs(const OracleSetting& s)
                 fail(deferred, deferredFcb, "with -k -r the fcb text differs from the binary");
         }
     }
-    return c.runs;
 }
 
 } // namespace as6x09::fuzz

@@ -36,8 +36,8 @@ struct OracleSetting {
     }
 };
 
-// Runs the checks; answers how many assembler runs they made.  Aborts, with
-// the reason on the standard error stream, when one of them fails.
-int checkOutputs(const OracleSetting& setting);
+// Runs the checks.  Aborts, with the reason on the standard error stream,
+// when one of them fails.
+void checkOutputs(const OracleSetting& setting);
 
 } // namespace as6x09::fuzz
