@@ -92,6 +92,8 @@ public:
         files[sourceName] = p_.source;
         for (const std::string& name : p_.includeNames)
             files[name] = p_.includeText;
+        if (!p_.passOneText.empty())
+            files[PassOneName] = p_.passOneText;
         run.result = test::run(all, files);
         ++v_.runs;
         run.assembled = run.result.status == 0;

@@ -248,6 +248,7 @@ void render(Program& program)
 {
     program.source.clear();
     program.includeText.clear();
+    program.passOneText.clear();
     for (Line& l : program.lines) {
         const Statement& s = l.statement;
         std::string text;
@@ -271,7 +272,7 @@ void render(Program& program)
                 text += "  " + l.comment;
         }
         l.text = text;
-        (l.included ? program.includeText : program.source) += text + "\n";
+        (l.passOne ? program.passOneText : l.included ? program.includeText : program.source) += text + "\n";
     }
 }
 
@@ -410,6 +411,7 @@ private:
     int add(Line l)
     {
         l.included = including_;
+        l.passOne = passOne_;
         p_.lines.push_back(std::move(l));
         lineSegment_.push_back(segment_);
         return static_cast<int>(p_.lines.size()) - 1;
@@ -497,6 +499,8 @@ private:
     bool hasPage_ = false;
     bool including_ = false;
     bool included_ = false;
+    bool passOne_ = false; // lines of the file an IFP1 block includes
+    bool passOneUsed_ = false;
     bool inSection_ = false;
     bool externalsWanted_ = false; // the program names labels defined nowhere
     int counterCount_ = 0;
@@ -1055,8 +1059,27 @@ void Generator::conditional(int depth)
 
 void Generator::ifp1Block()
 {
-    // Pass 1 alone assembles it: it holds nothing that has a size or a label.
+    // Pass 1 alone assembles it: it holds nothing that has a size or a
+    // label.  When it includes a file, only pass 1 reads its lines, and the
+    // later passes take up pass 1's line numbers at ENDIF.
     add(directive(Statement::Kind::Ifp1, "IFP1"));
+    if (p_.passOneText.empty() && !passOneUsed_ && chance(40)) {
+        passOneUsed_ = true;
+        Statement include = directive(Statement::Kind::Include, "INCLUDE");
+        include.includeOperand = PassOneName;
+        add(include);
+        passOne_ = true;
+        int n = between(1, 4);
+        for (int i = 0; i < n; ++i) {
+            Line comment;
+            comment.statement.kind = Statement::Kind::Comment;
+            comment.comment = " a line pass 1 alone reads";
+            add(comment);
+            if (chance(50))
+                add(directive(Statement::Kind::Ignored, "SPC"));
+        }
+        passOne_ = false;
+    }
     Line comment;
     comment.statement.kind = Statement::Kind::Comment;
     comment.comment = " only pass 1 reads this";

@@ -137,10 +137,13 @@ struct Line {
     Statement statement;
     std::string comment;    // after the operand
     bool included = false;  // a line of the include file
+    bool passOne = false;   // a line of the file an IFP1 block includes: pass 1 alone reads it
     bool lowerCase = false; // mnemonic and register names written in lower case
     bool tabs = false;      // fields separated by tabs
     std::string text;       // the whole line as written, without its line end
 };
+
+inline constexpr const char* PassOneName = "p1.asm";
 
 struct Program {
     unsigned seed = 0;
@@ -149,6 +152,7 @@ struct Program {
     std::string includeName;               // the include file's name in the memory host, "" without one
     std::vector<std::string> includeNames; // the names it may be opened under
     std::string includeText;
+    std::string passOneText;          // PassOneName, which an IFP1 block includes
     std::vector<std::string> options; // options the program needs in every run (-i, -d)
     // Labels defined with -d: the name as the table prints it, and the value.
     std::vector<std::pair<std::string, unsigned>> commandLineLabels;

@@ -67,7 +67,7 @@ public:
 private:
     void problem(const std::string& what, ModelProblem::Kind kind = ModelProblem::Kind::Other)
     {
-        out_.problems.push_back({kind, number_ - 1, "line " + std::to_string(number_) + ": " + what});
+        out_.problems.push_back({kind, index_, "line " + std::to_string(index_ + 1) + ": " + what});
     }
 
     Value eval(const Expr& e)
@@ -226,10 +226,13 @@ private:
             break;
         }
         case Statement::Kind::Endif:
-            if (conds_.empty())
+            if (conds_.empty()) {
                 problem("ENDIF without IF");
-            else
+            } else {
+                if (conds_.back() == CondIfp1Later)
+                    listNumber_ = passOneNumber_;
                 conds_.pop_back();
+            }
             break;
         default:
             break;
@@ -246,7 +249,11 @@ private:
     {
         const Line& l = p_.lines[static_cast<std::size_t>(index)];
         const Statement& s = l.statement;
-        number_ = index + 1;
+        // Pass 2 does not read the lines of a file that only an IFP1 block
+        // includes; it takes up pass 1's numbers at the block's ENDIF.
+        index_ = index;
+        ++passOneNumber_;
+        number_ = l.passOne ? passOneNumber_ : ++listNumber_;
         start_ = loc_;
         code_.clear();
         object_.clear();
@@ -255,6 +262,12 @@ private:
         out.number = number_;
         out.start = start_;
         out.address = start_;
+        if (l.passOne) {
+            out.listed = false;
+            out.skipped = true;
+            out_.lines.push_back(out);
+            return;
+        }
         if (s.kind == Statement::Kind::Comment) {
             out.address.reset();
             out.listed = listingLevel_ > 0;
@@ -645,7 +658,10 @@ private:
     const ModelOptions& o_;
     const SymbolValues& forward_;
     Layout out_;
-    int number_ = 0;
+    int index_ = 0;         // the line's index in the program
+    int number_ = 0;        // the line's number in this pass
+    int passOneNumber_ = 0; // the number pass 1 gives the line
+    int listNumber_ = 0;    // the number pass 2 gives it
     unsigned start_ = 0, loc_ = 0, dp_ = 0, dataCounter_ = 0, firstOrg_ = 0, endValue_ = 0;
     unsigned objectSize_ = 0;
     bool orgSeen_ = false, inSection_ = false, endSeen_ = false, ended_ = false;
