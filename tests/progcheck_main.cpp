@@ -66,8 +66,9 @@ int main(int argc, char** argv)
         try {
             p = generate(seed, settings);
             verdict = checkProgram(p, settings);
-        } catch (const std::exception& e) {
+        } catch (const GenerationError& e) {
             verdict.failures.push_back(std::string("generator: ") + e.what());
+            p = e.program;
         }
         runs += static_cast<unsigned>(verdict.runs);
         if (verdict.ok() && !show)

@@ -480,6 +480,11 @@ private:
     void trailer();
 
     void fillOperands();
+    [[noreturn]] void fail(const std::string& what)
+    {
+        render(p_);
+        throw GenerationError(what, p_);
+    }
     bool repair(const std::vector<ModelProblem>& problems);
 
     static constexpr const char* Comments[] = {"; a comment", "comment without semicolon", "; *+2 #$ff [x]", ";"};
@@ -1674,6 +1679,8 @@ Program Generator::run()
         for (int k = 0; k < blocks; ++k)
             block();
     }
+    if (!s_.avoids(KnownFault::PhaseError) && chance(30))
+        phaseErrors(); // in the last code segment
     if (backward) {
         backwardSegment();
         // Only with gaps: a later ORG that moves forward fills with zeros,
@@ -1682,8 +1689,6 @@ Program Generator::run()
             topSegment();
     }
     lateEquates();
-    if (!s_.avoids(KnownFault::PhaseError) && chance(30))
-        phaseErrors();
     trailer();
     fillOperands();
 
@@ -1692,7 +1697,7 @@ Program Generator::run()
     for (int round = 0; round < 40; ++round) {
         std::optional<Layout> layout = meaning(p_, options);
         if (!layout)
-            throw std::runtime_error("the sweeps of the program do not settle");
+            fail("the sweeps of the program do not settle");
         bool moved = false;
         for (std::size_t i = 0; i < floatingOrgs_.size(); ++i) {
             int line = floatingOrgs_[i];
@@ -1714,11 +1719,10 @@ Program Generator::run()
         if (!repair(layout->problems)) {
             auto bad = std::find_if(layout->problems.begin(), layout->problems.end(),
                                     [](const ModelProblem& m) { return m.kind == ModelProblem::Kind::Other; });
-            throw std::runtime_error("generated program: " +
-                                     (bad != layout->problems.end() ? bad : layout->problems.begin())->text);
+            fail("generated program: " + (bad != layout->problems.end() ? bad : layout->problems.begin())->text);
         }
     }
-    throw std::runtime_error("generated program: its problems do not go away");
+    fail("generated program: its problems do not go away");
 }
 
 } // namespace

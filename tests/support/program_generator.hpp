@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,13 @@ struct GeneratorSettings {
     // Constructs that show these faults are left out (see known_faults.hpp).
     std::set<KnownFault> avoid{std::begin(OpenFaults), std::end(OpenFaults)};
     bool avoids(KnownFault f) const { return avoid.count(f) != 0; }
+};
+
+// What the generator throws when it cannot make a valid program of a seed,
+// with the program as far as it got.
+struct GenerationError : std::runtime_error {
+    GenerationError(const std::string& what, Program p) : std::runtime_error(what), program(std::move(p)) {}
+    Program program;
 };
 
 // The program of a seed; the same seed and settings give the same program.
