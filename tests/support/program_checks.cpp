@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace as6x09::test {
@@ -53,15 +54,33 @@ const char* const MessageNames[] = {
 // that can be read without Shift-JIS.
 std::string readable(std::string lines)
 {
+    // Each message by its longest fixed part (a message with printf
+    // arguments has several), the longer first, since one message may
+    // hold another ("式中に邪魔な文字がある").
+    std::vector<std::pair<std::string, const char*>> parts;
     for (int m = 0; m < static_cast<int>(Message::Count); ++m) {
         std::string message = text(static_cast<Message>(m));
-        if (message.empty() || message.find('%') != std::string::npos)
-            continue;
-        if (message.back() == '\n')
-            message.pop_back();
-        for (std::size_t at = lines.find(message); at != std::string::npos; at = lines.find(message, at))
-            lines.replace(at, message.size(), MessageNames[m]);
+        std::size_t longest = 0, length = 0;
+        for (std::size_t at = 0, from = 0; at <= message.size(); ++at)
+            if (at == message.size() || message[at] == '%' || message[at] == '\n') {
+                if (at - from > length) {
+                    longest = from;
+                    length = at - from;
+                }
+                if (message[at] == '%') // past the conversion: %s, %5d, %c
+                    while (at < message.size() && !std::strchr("sdc", message[at]))
+                        ++at;
+                from = at + 1;
+            }
+        if (length >= 4)
+            parts.push_back({message.substr(longest, length), MessageNames[m]});
     }
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [part, name] : parts)
+        for (std::size_t at = lines.find(part); at != std::string::npos; at = lines.find(part, at)) {
+            lines.replace(at, part.size(), name);
+            at += std::strlen(name);
+        }
     return lines;
 }
 
