@@ -5,8 +5,12 @@
 // model can assemble on its own: operands are expression trees, and every
 // instruction carries its opcodes.  The generator keeps to programs whose
 // meaning does not depend on the pass: a label referred to before its
-// definition has its final value from pass 1 on, and no value that only
-// pass 2 knows decides the size of a statement (see generate()).
+// definition has its final value from pass 1 on (an address, a constant, an
+// EQU of labels above it), a label that only pass 2 knows (an EQU naming one
+// further down) is read only after its definition and never where its value
+// decides a size, conditions and counts are constants, and IFP1 blocks hold
+// nothing with a size or a label.  Once the phase-error fault is mended, it
+// also writes constructs that break these rules (Program::mayBeRejected).
 #pragma once
 
 #include "support/known_faults.hpp"
