@@ -17,19 +17,23 @@
 //                  (INCLUDE <a.asm>), lib/a.asm and .a.asm (INCLUDE
 //                  $INC:a.asm) open a.asm too.
 //
-// The host holds the files in memory, discards every output (after the
-// failing one failed, it answers the failure) and gives each run a bounded
-// budget of bytes to read, so that a source which includes
-// itself or many files many times stays quick: once the budget is spent
-// every read answers the end of the file.
-#include "driver/run.hpp"
+// The host holds the files in memory, keeps every output (up to a bound; the
+// failing one answers its failure) and gives each run a bounded budget of
+// bytes to read, so that a source which includes itself or many files many
+// times stays quick: once the budget is spent every read answers the end of
+// the file.
+//
+// After a run that exits 0 without further command-line words or failing
+// outputs, the oracles of fuzz_oracles.cpp assemble the input again under
+// other option words and check the outputs against each other; a
+// disagreement aborts.
+#include "fuzz_host.hpp"
+#include "fuzz_oracles.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,101 +41,37 @@
 namespace {
 
 constexpr std::size_t MaxInput = 64 * 1024;
-constexpr std::size_t ReadBudget = 8 * 1024 * 1024;
 constexpr std::string_view Separator = "\n@@@\n";
 
-constexpr std::size_t NeverFails = SIZE_MAX;
-
-class FuzzHost : public as6x09::Host {
-public:
-    // Which output fails, as byte 3 selects it, and after how many bytes.
-    enum Failing { FailsNone, FailsFiles, FailsOut, FailsErr };
-    FuzzHost(Failing failing, std::size_t failAfter)
-        : fileLimit_(failing == FailsFiles ? failAfter : NeverFails),
-          out_(failing == FailsOut ? failAfter : NeverFails), err_(failing == FailsErr ? failAfter : NeverFails)
-    {
-    }
-
-    std::map<std::string, std::string_view, std::less<>> files;
-    std::size_t budget = ReadBudget;
-
-    std::unique_ptr<as6x09::InputFile> openInput(const char* path) override
-    {
-        std::string_view name(path);
-        auto it = files.find(name);
-        if (it == files.end()) {
-            std::size_t cut = name.find_last_of("/\\:");
-            if (cut != std::string_view::npos)
-                name.remove_prefix(cut + 1);
-            it = files.find(name);
+// AS6X09_FUZZ_OPEN_FAULTS names the known faults not yet mended that the
+// oracles look for all the same: "all", or their numbers ("1,8,9").
+unsigned openFaultsToCheck()
+{
+    const char* list = std::getenv("AS6X09_FUZZ_OPEN_FAULTS");
+    if (!list)
+        return 0;
+    if (std::strcmp(list, "all") == 0)
+        return ~0u;
+    unsigned bits = 0;
+    for (const char* p = list; *p;) {
+        char* end;
+        unsigned long n = std::strtoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
         }
-        if (it == files.end() && name.size() > 1 && name[0] == '.')
-            it = files.find(name.substr(1));
-        if (it == files.end())
-            return nullptr;
-        return std::make_unique<Input>(it->second, budget);
+        if (n < 32)
+            bits |= 1u << n;
+        p = end;
     }
-    std::unique_ptr<as6x09::OutputFile> openOutput(const char* path) override
-    {
-        if (std::strcmp(path, "ro.lst") == 0) // one name that cannot be created
-            return nullptr;
-        return std::make_unique<Discard>(fileLimit_);
-    }
-    as6x09::OutputFile& standardOutput() override { return out_; }
-    as6x09::OutputFile& standardError() override { return err_; }
+    return bits;
+}
 
-private:
-    class Input : public as6x09::InputFile {
-    public:
-        Input(std::string_view data, std::size_t& budget) : data_(data), budget_(budget) {}
-        std::size_t read(char* buffer, std::size_t size) override
-        {
-            std::size_t n = std::min({size, data_.size() - position_, budget_});
-            if (n == 0)
-                return 0; // an empty file's view may have no data at all
-            std::memcpy(buffer, data_.data() + position_, n);
-            position_ += n;
-            budget_ -= n;
-            return n;
-        }
-
-    private:
-        std::string_view data_;
-        std::size_t position_ = 0;
-        std::size_t& budget_;
-    };
-    class Discard : public as6x09::OutputFile {
-    public:
-        explicit Discard(std::size_t limit) : limit_(limit) {}
-        bool write(const char* data, std::size_t size) override
-        {
-            if (size > limit_ - std::min(limit_, written_)) {
-                written_ = limit_;
-                return false;
-            }
-            written_ += size;
-            // Copy the bytes, so that the sanitizers check every one written
-            // (in one range check a copy, not byte by byte).
-            while (size > 0) {
-                std::size_t n = std::min(size, sizeof scratch_);
-                std::memcpy(scratch_, data, n);
-                data += n;
-                size -= n;
-            }
-            return true;
-        }
-        bool close() override { return limit_ == NeverFails; }
-
-    private:
-        std::size_t limit_;
-        std::size_t written_ = 0;
-        char scratch_[4096];
-    };
-    std::size_t fileLimit_;
-    Discard out_, err_;
-};
-
-std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2)
+// The command-line words of the input's option bits; `oracle` receives the
+// words that shape the program (without the output options) and which
+// further runs the oracles make.
+std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                                     as6x09::fuzz::OracleSetting& oracle)
 {
     std::vector<std::string> w{"as6x09"};
     auto bit = [](std::uint8_t b, int n) { return (b >> n & 1) != 0; };
@@ -176,19 +116,37 @@ std::vector<std::string> optionWords(std::uint8_t b0, std::uint8_t b1, std::uint
         flags += 'n';
     if (flags.size() > 1)
         w.push_back(flags);
+    std::string shaping = "-";
+    for (char c : flags.substr(1))
+        if (std::strchr("y89un", c)) {
+            shaping += c;
+            oracle.foldCase = c == '9' || c == 'n' ? true : c == 'u' ? false : oracle.foldCase;
+        }
+    if (shaping.size() > 1)
+        oracle.words.push_back(shaping);
+    oracle.os9 = bit(b1, 0);
+    oracle.gaps = bit(b0, 5);
+    oracle.fbasic = bit(b0, 2);
+    oracle.deferZeros = bit(b0, 4);
+    oracle.fcbText = (b0 & 3) == 3;
     if (bit(b1, 1))
         w.push_back(bit(b1, 2) ? (bit(b2, 4) ? "-lro.lst" : "-ltest.lst") : "-l");
     if (bit(b1, 5)) {
         w.push_back("-dDEBUG");
         w.push_back(bit(b2, 5) ? "-dN=$1f" : "-dM=-2");
+        oracle.words.insert(oracle.words.end(), w.end() - 2, w.end());
+        oracle.commandLineLabels = {"DEBUG", bit(b2, 5) ? "N" : "M"};
     }
     if (bit(b1, 6))
         w.push_back(bit(b2, 5) ? "-e" : "-eerrors.txt");
-    if (bit(b2, 4))
+    if (bit(b2, 4)) {
         w.push_back("-mmodule");
+        oracle.words.push_back(w.back());
+    }
     w.push_back("test.asm");
     if (bit(b1, 7))
         w.push_back("a.asm");
+    oracle.sources.assign(w.end() - 1 - bit(b1, 7), w.end());
     return w;
 }
 
@@ -215,20 +173,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    FuzzHost host(static_cast<FuzzHost::Failing>(header[3] >> 1 & 3), static_cast<std::size_t>(header[3] >> 3) * 1024);
+    as6x09::fuzz::FuzzHost::Files files;
     static const char* const names[] = {"test.asm", "a.asm", "b.asm"};
     for (const char* name : names) {
         std::size_t at = rest.find(Separator);
         if (at == std::string_view::npos || name == names[2]) {
-            host.files[name] = rest;
+            files[name] = rest;
             rest = {};
         } else {
-            host.files[name] = rest.substr(0, at + 1); // keeps the line feed
+            files[name] = rest.substr(0, at + 1); // keeps the line feed
             rest.remove_prefix(at + Separator.size());
         }
     }
-    std::vector<std::string> words = optionWords(header[0], header[1], header[2]);
+    as6x09::fuzz::OracleSetting oracle;
+    oracle.files = &files;
+    static const unsigned openFaultChecks = openFaultsToCheck();
+    oracle.openFaultChecks = openFaultChecks;
+    std::vector<std::string> words = optionWords(header[0], header[1], header[2], oracle);
     words.insert(words.end() - 1 - (header[1] >> 7), extraWords.begin(), extraWords.end());
-    as6x09::runAssembler(std::span<const std::string>(words), host);
+    auto failing = static_cast<as6x09::fuzz::Failing>(header[3] >> 1 & 3);
+    as6x09::fuzz::Run run =
+        as6x09::fuzz::runAssembler(words, files, failing, static_cast<std::size_t>(header[3] >> 3) * 1024);
+    // The further words may name anything, also the outputs the oracles read.
+    if (run.status == 0 && extraWords.empty() && failing == as6x09::fuzz::Failing::None)
+        as6x09::fuzz::checkOutputs(oracle);
     return 0;
 }

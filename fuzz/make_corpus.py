@@ -490,3 +490,47 @@ seed("22-failing-stdout", 0, L | S, 0,
      "".join(f"L{i:03}    FCB     {i & 255}\n" for i in range(200)),
      fails=FAIL_OUT | after_kb(1))
 seed("23-failing-stderr", O, L, 0, errors, fails=FAIL_ERR)
+
+# For the oracles: forward and backward references in the forms whose bytes
+# carry a label's value, an EQU chain, reservations, a second ORG, under
+# -k -r and -q with -y; code before the first ORG under -k; data that ends
+# at $FFFF under -q.
+seed("24-oracle-references", O | K | R | Q | Y, L | S, 0, """\
+BASE    EQU     $20
+        SETDP   BASE
+LATE    EQU     CHAIN+2
+        ORG     $2000
+START   LDX     #FORWARD
+        LDY     #START
+        JSR     SUB
+        LBRA    FORWARD
+        BNE     START
+        LDA     <BASE*256+5
+        LDB     >FORWARD
+        LDA     FORWARD,X
+        LDA     START,PCR
+        LDA     [FORWARD]
+        FDB     LATE,*
+        RMB     4
+SUB     RTS
+        ORG     $2040
+FORWARD LBEQ    START
+        RMB     3
+CHAIN   EQU     SUB-1
+        END     START
+""")
+seed("25-oracle-code-before-org", A | K, L, 0, """\
+        NOP
+        LDA     #1
+        ORG     $3000
+HERE    BRA     HERE
+        END
+""")
+seed("26-oracle-top", F | Q, L | S, 0, """\
+        ORG     $1000
+        LDX     #TOP
+        RMB     2
+        ORG     $FFF8
+TOP     FCB     1,2,3,4,5,6,7,8
+        END
+""")
