@@ -32,7 +32,11 @@ TEST_P(GeneratedPrograms, AssembleAsTheyMean)
         Program p = generate(seed);
         ProgramVerdict v = checkProgram(p);
         EXPECT_TRUE(v.ok()) << describe(seed, p, v);
-        EXPECT_GE(v.runs, 3) << "seed " << seed;
+        // A program the assembler may reject for a phase error is checked
+        // no further once it is.
+        if (!p.mayBeRejected) {
+            EXPECT_GE(v.runs, 3) << "seed " << seed;
+        }
     }
 }
 

@@ -446,9 +446,43 @@ TEST(VerbatimLines, LabelWithColonIsCopiedBeforeItsBytes)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.file("test.oa"), "\tfcb $12\r\nLOOP: LDA #1\r\n\tfcb $86,$01,$86,$02\r\n");
 
-    // Also on lines that conditional assembly skips.
-    Result skipped = assemble(" IF 0\nSKIP: NOP\n ENDIF\n", {"-a"});
-    EXPECT_EQ(skipped.file("test.oa"), "SKIP: NOP\r\n");
+    // Not a line that conditional assembly skips: the text would assemble
+    // its NOP, which the source leaves out.  The line that closes the block
+    // is read, as its label is defined.
+    Result skipped = assemble(" IF 0\nSKIP: NOP\nEND: ENDIF\n FCB 1\n", {"-a"});
+    EXPECT_EQ(skipped.file("test.oa"), "END: ENDIF\r\n\tfcb $01\r\n");
+}
+
+TEST(VerbatimLines, HeldZerosGoAheadOfALabelThatTakesTheirPlace)
+{
+    // -k -r holds RMB's zeros back; a copied label line that names its own
+    // place takes them into the text ahead of it, an EQU without '*' does
+    // not, so zeros that no byte follows are dropped as in the binary.
+    const struct {
+        std::string source;
+        std::string text;
+    } cases[] = {
+        {" ORG $100\n FCB 1\n RMB 4\nG: EQU 19\n",
+         "\tfcb $00,$00,$01,$01,$00\r\n\tfcb $01\r\nG: EQU 19\r\n\tfcb $ff,$00,$00,$01,$00,$1a\r\n"},
+        // A '*' in a comment is not the operand's.
+        {" ORG $100\n FCB 1\n RMB 4\nG: EQU 19 *\n",
+         "\tfcb $00,$00,$01,$01,$00\r\n\tfcb $01\r\nG: EQU 19 *\r\n\tfcb $ff,$00,$00,$01,$00,$1a\r\n"},
+        // G is the address after the zeros, so they stand before it.
+        {" ORG $100\n FCB 1\n RMB 4\nG: EQU *\n",
+         "\tfcb $00,$00,$05,$01,$00\r\n\tfcb $01,$00,$00,$00,$00\r\nG: EQU *\r\n"
+         "\tfcb $ff,$00,$00,$01,$00,$1a\r\n"},
+        {" ORG $100\n FCB 1\n RMB 4\nG:\n",
+         "\tfcb $00,$00,$05,$01,$00\r\n\tfcb $01,$00,$00,$00,$00\r\nG:\r\n\tfcb $ff,$00,$00,$01,$00,$1a\r\n"},
+        // A byte after the EQU releases them behind it.
+        {" ORG $100\n FCB 1\n RMB 2\nG: EQU 19\n FCB 2\n",
+         "\tfcb $00,$00,$04,$01,$00\r\n\tfcb $01\r\nG: EQU 19\r\n\tfcb $00,$00,$02,$ff,$00,$00,$01,$00,$1a\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Result r = assemble(c.source, {"-k", "-r", "-a"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.file("test.oa"), c.text);
+    }
 }
 
 TEST(VerbatimLines, StatementsNamingUndefinedLabelsAreCopiedInstead)

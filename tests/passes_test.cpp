@@ -387,6 +387,28 @@ TEST(PhaseErrors, ALabelFirstDefinedInPass2)
     EXPECT_EQ(twice.errorLines(), errorLine("test.asm", 2, named(Message::DuplicateLabel, "N")));
 }
 
+TEST(PhaseErrors, AFrameLengthThatPass2WouldBelieIsReported)
+{
+    // Pass 1 reads P as 0, in the direct page: LDA P takes 2 bytes, which
+    // the header counts.  Pass 2 knows P is $1234 and writes 3.  No label
+    // after it is read early, so only the frame is wrong.
+    const char* source = " ORG $10\nP EQU Q\n LDA P\nQ EQU $1234\n";
+    Result framed = assemble(source, {"-k", "-o"});
+    EXPECT_EQ(framed.errorLines(), errorLine("test.asm", 4, Message::FrameLengthChanged));
+    EXPECT_EQ(framed.status, 1);
+
+    // Without the frame nothing counts the bytes in advance.
+    Result plain = assemble(source);
+    EXPECT_EQ(plain.errorLines(), "");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(hex(plain.file("test.o")), "B6 12 34");
+
+    // A pass 2 as long as pass 1 frames as before.
+    Result same = assemble(" ORG $10\nP EQU Q\n LDA >P\nQ EQU $1234\n", {"-k", "-o"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(hex(same.file("test.o")), hex(bytes("00 0003 0010  B6 12 34  FF 0000 0010 1A")));
+}
+
 TEST(PhaseErrors, ALabelThatPass2DoesNotDefine)
 {
     // Pass 1 assembles the ELSE branch, pass 2 the empty IF branch: the

@@ -24,6 +24,8 @@ void printProgram(const Program& p)
     std::printf("---- test.asm\n%s", p.source.c_str());
     if (!p.includeName.empty())
         std::printf("---- %s\n%s", p.includeName.c_str(), p.includeText.c_str());
+    if (!p.passOneText.empty())
+        std::printf("---- %s\n%s", PassOneName, p.passOneText.c_str());
     std::string options;
     for (const std::string& o : p.options)
         options += " " + o;

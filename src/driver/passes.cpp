@@ -3,6 +3,7 @@
 #include "driver/assembler.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace as6x09 {
 namespace {
@@ -199,6 +200,44 @@ bool readSourceLine(Assembler& as)
     return read;
 }
 
+namespace {
+
+// Whether the operand field from c on holds a '*' (the location counter, or
+// a product, which is taken alike); a character constant's character is not
+// read.
+bool operandReadsLocation(const char* c)
+{
+    while (isBlank(*c))
+        ++c;
+    for (; !endsField(*c) && *c != '\0'; ++c) {
+        if (*c == '*')
+            return true;
+        if (*c == '\'' && !atTextEnd(c[1]))
+            ++c;
+    }
+    return false;
+}
+
+// The fcb text takes a line whose label has a colon as it stands, for the
+// label to be defined where the text is assembled; a skipped line is left
+// out, as its label is.
+void copyLabelledLine(Assembler& as, const std::string& line)
+{
+    // The label marks its place in the text: zeros held back before it go
+    // ahead of it (in every pass, which all count them alike).  The label of
+    // EQU or SET takes the operand's value, which depends on its place only
+    // through '*'; without one, held zeros that no byte follows may still be
+    // dropped, as the other formats drop them.
+    const MnemonicEntry* found = as.mnemonics.foundEntry;
+    bool equate = found && found->labelUse != LabelUse::Address;
+    if (!equate || operandReadsLocation(as.lexer.cursor))
+        releaseHeldZeros(as);
+    if (as.inPass2())
+        copyLineToObject(as, line.data(), static_cast<int>(line.size()));
+}
+
+} // namespace
+
 StatementResult processStatement(Assembler& as)
 {
     while (!readSourceLine(as)) {
@@ -217,15 +256,15 @@ StatementResult processStatement(Assembler& as)
     bool colon = false;
     if (!isBlank(line[0]) && line[0] != '\n')
         colon = scanLabel(as, label);
-    if (as.options.objectFormat == FormatFcbText && colon) {
-        // The label marks its place in the text: zeros held back before it
-        // go ahead of it (in every pass, which all count them alike).
-        releaseHeldZeros(as);
-        if (as.inPass2())
-            copyLineToObject(as, line, as.input.line.length());
-    }
-
+    // The fcb text copies the line as written, before LDA_I and the like
+    // rewrite it; what the mnemonic field holds decides whether it goes in.
+    bool copies = as.options.objectFormat == FormatFcbText && colon;
+    std::string written;
+    if (copies) [[unlikely]]
+        written.assign(line, static_cast<std::size_t>(as.input.line.length()));
     StatementResult result = parseMnemonicField(as);
+    if (copies && !as.conditionals.skipping()) [[unlikely]]
+        copyLabelledLine(as, written);
     if (label[0] != '\0') {
         if (!as.conditionals.skipping()) {
             const MnemonicEntry* found = as.mnemonics.foundEntry;
@@ -280,6 +319,13 @@ void runPass(Assembler& as)
     if (!as.pass.endSeen && as.inPass2())
         reportLabelsNotDefined(as); // at the end of the last file
     if (fbasicFrame) {
+        // The header, written first, counts what the pass before wrote: a
+        // statement whose size pass 2 chose otherwise (a label that pass 1
+        // had not yet seen) makes it wrong.  An error reported already
+        // tells why.
+        if (static_cast<std::uint16_t>(counters.objectSize - counters.pendingZeros) != object.previousObjectSize &&
+            as.diagnostics.errorCount == 0)
+            reportError(as, Message::FrameLengthChanged);
         putObjectByte(as, 0xFF);
         putObjectWord(as, 0x0000);
         if (counters.entryAddress == 0xFFFF)

@@ -1,5 +1,4 @@
-// The faults of the assembler that are known and not yet mended on this
-// branch.  The generated-program checks keep clear of the constructs that
+// The faults of the assembler that were or are known and not yet mended.  The generated-program checks keep clear of the constructs that
 // show each open fault, and the fuzz target leaves out the checks that see
 // it, so that both pass and stay productive meanwhile.  When a mend lands,
 // its fault comes out of OpenFaults: the generator then writes the
@@ -7,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace as6x09::test {
@@ -38,12 +38,9 @@ enum class KnownFault {
     ShortenedOutOfReach = 10,
 };
 
-inline constexpr KnownFault OpenFaults[] = {
-    KnownFault::PhaseError,          KnownFault::SetReadsOwnAddress, KnownFault::FailedWritesExitZero,
-    KnownFault::HeldZerosDropped,    KnownFault::LongNamesCut,       KnownFault::IncludeWithoutSeparator,
-    KnownFault::LdqLosesHighWord,    KnownFault::WrapPastTop,        KnownFault::FbasicBeforeOrg,
-    KnownFault::ShortenedOutOfReach,
-};
+// Every fault above is mended; a fault found later is added to the enum
+// and listed here until its mend lands.
+inline constexpr std::array<KnownFault, 0> OpenFaults{};
 
 inline constexpr bool isOpen(KnownFault fault)
 {

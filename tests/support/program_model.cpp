@@ -274,11 +274,13 @@ private:
             out_.lines.push_back(out);
             return;
         }
-        if (l.colon)
-            out_.copiedLines.push_back(index);
         if (isConditional(s.kind))
             conditional(s);
         out.skipped = skipping();
+        // A line with a global label goes into the fcb text as it stands,
+        // unless it is skipped, as its label is.
+        if (l.colon && !out.skipped)
+            out_.copiedLines.push_back(index);
         if (!out.skipped && !l.label.empty())
             defineLabel(l, s.kind == Statement::Kind::Set);
         std::size_t chunks = out_.chunks.size();
