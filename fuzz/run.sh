@@ -15,7 +15,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
 cmake --build build-fuzz -j "$(nproc)" --target as6x09_fuzz
 
 work=build-fuzz/run
-rm -rf "$work" && mkdir -p "$work/corpus" build-fuzz/findings
+rm -rf "$work" build-fuzz/findings && mkdir -p "$work/corpus" build-fuzz/findings
 cp fuzz/corpus/* "$work/corpus/"
 status=0
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
