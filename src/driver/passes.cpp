@@ -221,7 +221,7 @@ bool operandReadsLocation(const char* c)
 // The fcb text takes a line whose label has a colon as it stands, for the
 // label to be defined where the text is assembled; a skipped line is left
 // out, as its label is.
-void copyLabelledLine(Assembler& as, const std::string& line)
+[[gnu::noinline]] void copyLabelledLine(Assembler& as)
 {
     // The label marks its place in the text: zeros held back before it go
     // ahead of it (in every pass, which all count them alike).  The label of
@@ -232,6 +232,7 @@ void copyLabelledLine(Assembler& as, const std::string& line)
     bool equate = found && found->labelUse != LabelUse::Address;
     if (!equate || operandReadsLocation(as.lexer.cursor))
         releaseHeldZeros(as);
+    const std::string& line = as.object.labelledLine;
     if (as.inPass2())
         copyLineToObject(as, line.data(), static_cast<int>(line.size()));
 }
@@ -256,15 +257,14 @@ StatementResult processStatement(Assembler& as)
     bool colon = false;
     if (!isBlank(line[0]) && line[0] != '\n')
         colon = scanLabel(as, label);
-    // The fcb text copies the line as written, before LDA_I and the like
+    // The fcb text takes the line as written, before LDA_I and the like
     // rewrite it; what the mnemonic field holds decides whether it goes in.
     bool copies = as.options.objectFormat == FormatFcbText && colon;
-    std::string written;
     if (copies) [[unlikely]]
-        written.assign(line, static_cast<std::size_t>(as.input.line.length()));
+        as.object.labelledLine.assign(line, static_cast<std::size_t>(as.input.line.length()));
     StatementResult result = parseMnemonicField(as);
     if (copies && !as.conditionals.skipping()) [[unlikely]]
-        copyLabelledLine(as, written);
+        copyLabelledLine(as);
     if (label[0] != '\0') {
         if (!as.conditionals.skipping()) {
             const MnemonicEntry* found = as.mnemonics.foundEntry;

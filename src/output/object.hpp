@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace as6x09 {
 
@@ -45,6 +46,7 @@ struct ObjectOutput {
     std::uint32_t verbatimIndex = 0;
     std::uint32_t verbatimStored = 0; // records the pre-pass stored
     bool verbatimOverflow = false;    // the pre-pass had more lines than records
+    std::string labelledLine;         // -a: a line with a global label, as written
 };
 
 std::uint8_t emitByte(Assembler& as, unsigned b);
