@@ -21,7 +21,7 @@
 // failing one failed, it answers the failure) and gives each run a bounded
 // budget of bytes to read, so that a source which includes
 // itself or many files many times stays quick: once the budget is spent
-// every read answers the end of the file.
+// every read of a file not yet at its end fails, which stops the run.
 #include "driver/run.hpp"
 
 #include <algorithm>
@@ -87,18 +87,22 @@ private:
         std::size_t read(char* buffer, std::size_t size) override
         {
             std::size_t n = std::min({size, data_.size() - position_, budget_});
-            if (n == 0)
+            if (n == 0) {
+                failed_ = failed_ || (size != 0 && position_ < data_.size());
                 return 0; // an empty file's view may have no data at all
+            }
             std::memcpy(buffer, data_.data() + position_, n);
             position_ += n;
             budget_ -= n;
             return n;
         }
+        bool failed() const override { return failed_; }
 
     private:
         std::string_view data_;
         std::size_t position_ = 0;
         std::size_t& budget_;
+        bool failed_ = false;
     };
     class Discard : public as6x09::OutputFile {
     public:

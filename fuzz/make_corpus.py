@@ -490,3 +490,15 @@ seed("22-failing-stdout", 0, L | S, 0,
      "".join(f"L{i:03}    FCB     {i & 255}\n" for i in range(200)),
      fails=FAIL_OUT | after_kb(1))
 seed("23-failing-stderr", O, L, 0, errors, fails=FAIL_ERR)
+
+# The include search and INCLUDEBIN: two -i directories, a name with '\',
+# the bytes of a file among the code.
+seed("24-search-and-binary", F, L, 0, """\
+        ORG     $FFE0
+        INCLUDE <a.asm>
+        INCLUDE sub\\a.asm
+        INCLUDEBIN b.asm
+        INCBIN  "$INC/b.asm"
+        END
+""", "        FCB     1\n", "".join(chr(i) for i in range(40)),
+     words="-ilib -i -iinc/")
