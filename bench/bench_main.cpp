@@ -64,6 +64,7 @@ private:
             lines_ += std::count(buffer, buffer + n, '\n');
             return n;
         }
+        bool failed() const override { return file_->failed(); }
 
     private:
         std::unique_ptr<as6x09::InputFile> file_;

@@ -20,8 +20,8 @@
 // The host holds the files in memory, keeps every output (up to a bound; the
 // failing one answers its failure) and gives each run a bounded budget of
 // bytes to read, so that a source which includes itself or many files many
-// times stays quick: once the budget is spent every read answers the end of
-// the file.
+// times stays quick: once the budget is spent every read of a file not yet
+// at its end fails, which stops the run.
 //
 // After a run that exits 0 without further command-line words or failing
 // outputs, the oracles of fuzz_oracles.cpp assemble the input again under

@@ -14,18 +14,22 @@ public:
     std::size_t read(char* buffer, std::size_t size) override
     {
         std::size_t n = std::min({size, data_.size() - position_, budget_});
-        if (n == 0)
+        if (n == 0) {
+            failed_ = failed_ || (size != 0 && position_ < data_.size());
             return 0; // an empty file's view may have no data at all
+        }
         std::memcpy(buffer, data_.data() + position_, n);
         position_ += n;
         budget_ -= n;
         return n;
     }
+    bool failed() const override { return failed_; }
 
 private:
     std::string_view data_;
     std::size_t position_ = 0;
     std::size_t& budget_;
+    bool failed_ = false;
 };
 
 // Keeps what is written up to the limit (the copy also lets the sanitizers

@@ -53,8 +53,7 @@ public:
     const std::map<std::string, OutputRecord>& outputs() const { return outputs_; }
     const OutputRecord& out() const { return outRecord_; }
     const OutputRecord& err() const { return errRecord_; }
-    // The budget ran out: some read answered the end of a file early, so
-    // the passes may have seen different text.
+    // The budget ran out: some read failed, which stopped the run.
     bool budgetSpent() const { return budget_ == 0; }
 
 private:

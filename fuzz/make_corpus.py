@@ -534,3 +534,14 @@ seed("26-oracle-top", F | Q, L | S, 0, """\
 TOP     FCB     1,2,3,4,5,6,7,8
         END
 """)
+# The include search and INCLUDEBIN: two -i directories, a name with '\',
+# the bytes of a file among the code.
+seed("27-search-and-binary", F, L, 0, """\
+        ORG     $FFE0
+        INCLUDE <a.asm>
+        INCLUDE sub\\a.asm
+        INCLUDEBIN b.asm
+        INCBIN  "$INC/b.asm"
+        END
+""", "        FCB     1\n", "".join(chr(i) for i in range(40)),
+     words="-ilib -i -iinc/")

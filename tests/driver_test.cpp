@@ -125,6 +125,11 @@ TEST(Usage, IncludeDirectoryOf117CharactersStops)
 
     Result withEquals = run({"-i=" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
     EXPECT_EQ(withEquals.status, 1);
+
+    // Every -i of several is held to it.
+    Result second = run({"-ilib", "-i" + dir117, "prog.asm"}, {{"prog.asm", " NOP\n"}});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, Banner + crlf(sjis(Message::CommandLineNameTooLong)));
 }
 
 TEST(Usage, SourceNameOf128CharactersStops)

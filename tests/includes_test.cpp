@@ -20,11 +20,21 @@ using Files = std::map<std::string, std::string>;
 
 std::string reported(Message message) { return "*** " + sjis(message) + "\r\n"; }
 
-std::string cannotOpen(const std::string& name)
+std::string cannotOpen(const std::string& name) { return printed(Message::CannotOpen, "as6x09", name.c_str()); }
+std::string cannotRead(const std::string& name) { return printed(Message::CannotRead, "as6x09", name.c_str()); }
+
+// What a run opens: the names of one pass, which pass 1 and pass 2 open alike.
+std::vector<std::string> inBothPasses(const std::vector<std::string>& pass)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, sjis(Message::CannotOpen).c_str(), "as6x09", name.c_str());
-    return crlf(text);
+    std::vector<std::string> both = pass;
+    both.insert(both.end(), pass.begin(), pass.end());
+    return both;
+}
+
+std::vector<std::string> concat(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 TEST(Include, EveryFormOfTheName)
@@ -256,6 +266,299 @@ TEST(Include, NameAndPathLengths)
     EXPECT_EQ(late.status, 1);
     EXPECT_EQ(late.errorLines(),
               errorLine("test.asm", 1, Message::ValueNotConstant) + errorLine("test.asm", 2, Message::FileNameTooLong));
+}
+
+// ---- where include files are looked for ------------------------------------
+
+TEST(IncludeSearch, ANameThatDoesNotOpenIsLookedForBesideTheIncludingFile)
+{
+    // proj/main.asm includes sub/a.asm, found as proj/sub/a.asm, which
+    // includes b.asm: found beside it, as proj/sub/b.asm.
+    Files files = {
+        {"proj/main.asm", " INCLUDE \"defs.asm\"\n INCLUDE sub/a.asm\n FCB 4\n"},
+        {"proj/defs.asm", " FCB 1\n"},
+        {"proj/sub/a.asm", " FCB 2\n INCLUDE b.asm\n"},
+        {"proj/sub/b.asm", " FCB 3,$100\n"},
+    };
+    Result r = run({"-o", "proj/main.asm"}, files);
+    EXPECT_EQ(hex(r.file("proj/main.o")), "01 02 03 00 04");
+    // A report names the path that opened.
+    EXPECT_EQ(r.errorLines(), errorLine("proj/sub/b.asm", 1, Message::ByteOutOfRange));
+    EXPECT_EQ(r.opened, inBothPasses({"proj/main.asm", "defs.asm", "proj/defs.asm", "sub/a.asm", "proj/sub/a.asm",
+                                      "b.asm", "proj/sub/b.asm"}));
+
+    // A name that opens as given is not looked for beside.
+    files["defs.asm"] = " FCB 9\n";
+    Result given = run({"-o", "proj/main.asm"}, files);
+    EXPECT_EQ(hex(given.file("proj/main.o")), "09 02 03 00 04");
+    EXPECT_EQ(given.opened,
+              inBothPasses({"proj/main.asm", "defs.asm", "sub/a.asm", "proj/sub/a.asm", "b.asm", "proj/sub/b.asm"}));
+
+    // The directory of the including file ends at its last '\' as well.
+    Result dos = run({"-o", "proj\\main.asm"}, {{"proj\\main.asm", " INCLUDE x.asm\n"}, {"proj\\x.asm", " FCB 5\n"}});
+    EXPECT_EQ(hex(dos.file("proj\\main.o")), "05");
+    EXPECT_EQ(dos.opened, inBothPasses({"proj\\main.asm", "x.asm", "proj\\x.asm"}));
+}
+
+TEST(IncludeSearch, AbsoluteNamesAreTriedAsGivenOnly)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> tried;
+    };
+    const std::vector<Case> cases = {
+        {"/abs/x.asm", {"/abs/x.asm"}},
+        {"\\abs\\x.asm", {"\\abs\\x.asm", "/abs/x.asm"}},
+        {"C:x.asm", {"C:x.asm"}},
+        {"c:\\x.asm", {"c:\\x.asm", "c:/x.asm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Neither beside proj/main.asm nor in the directory of -i.
+        Result r = run({"-o", "-iinc", "proj/main.asm"}, {{"proj/main.asm", " INCLUDE " + c.name + "\n"}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errorLines(), cannotOpen(c.name));
+        EXPECT_EQ(r.opened, concat({"proj/main.asm"}, c.tried));
+        EXPECT_TRUE(r.created.empty());
+    }
+}
+
+TEST(IncludeSearch, BackslashesAreTriedAsSlashesInEveryPlace)
+{
+    // A bare name from proj/main.asm with -iinc: as given, beside the
+    // including file, in the directory; each as written, then with '/'.
+    const std::vector<std::string> places = {"sub\\b.asm",     "sub/b.asm",      "proj/sub\\b.asm",
+                                             "proj/sub/b.asm", "inc/sub\\b.asm", "inc/sub/b.asm"};
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        SCOPED_TRACE(places[k]);
+        Result r = run({"-o", "-iinc", "proj/main.asm"},
+                       {{"proj/main.asm", " INCLUDE sub\\b.asm\n"}, {places[k], " FCB 7\n"}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(hex(r.file("proj/main.o")), "07");
+        std::vector<std::string> pass{"proj/main.asm"};
+        pass.insert(pass.end(), places.begin(), places.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        EXPECT_EQ(r.opened, inBothPasses(pass));
+    }
+    // Nothing opens: the message names the name as written.
+    Result none = run({"-o", "-iinc", "proj/main.asm"}, {{"proj/main.asm", " INCLUDE sub\\b.asm\n"}});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.errorLines(), cannotOpen("sub\\b.asm"));
+    EXPECT_EQ(none.opened, concat({"proj/main.asm"}, places));
+}
+
+TEST(IncludeSearch, DirectoriesAreTriedFromTheLastGiven)
+{
+    // -ia -ib -i: ".", then b, then a; a bare name first as given.
+    struct Case {
+        std::string operand;
+        std::vector<std::string> places;
+    };
+    const std::vector<Case> cases = {
+        {"<x.asm>", {"./x.asm", "b/x.asm", "a/x.asm"}},
+        {"$INC/x.asm", {"./x.asm", "b/x.asm", "a/x.asm"}},
+        {"x.asm", {"x.asm", "./x.asm", "b/x.asm", "a/x.asm"}},
+        {"<sub\\x.asm>", {"./sub\\x.asm", "./sub/x.asm", "b/sub\\x.asm", "b/sub/x.asm", "a/sub\\x.asm", "a/sub/x.asm"}},
+    };
+    const std::vector<std::string> options = {"-ia", "-ib", "-i"};
+    for (const Case& c : cases) {
+        for (std::size_t k = 0; k < c.places.size(); ++k) {
+            SCOPED_TRACE(c.operand + " in " + c.places[k]);
+            Result r = assemble(" INCLUDE " + c.operand + "\n", options, {{c.places[k], " FCB 5\n"}});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(hex(r.file("test.o")), "05");
+            std::vector<std::string> pass{"test.asm"};
+            pass.insert(pass.end(), c.places.begin(), c.places.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            EXPECT_EQ(r.opened, inBothPasses(pass));
+        }
+        SCOPED_TRACE(c.operand);
+        Result none = assemble(" INCLUDE " + c.operand + "\n", options);
+        EXPECT_EQ(none.errorLines(), cannotOpen(c.places[0]));
+        EXPECT_EQ(none.opened, concat({"test.asm"}, c.places));
+    }
+    // Where two directories hold the file, the last given wins.
+    Result both = assemble(" INCLUDE <x.asm>\n", {"-ia", "-ib"}, {{"a/x.asm", " FCB 1\n"}, {"b/x.asm", " FCB 2\n"}});
+    EXPECT_EQ(hex(both.file("test.o")), "02");
+}
+
+TEST(IncludeSearch, OneDirectoryOrNoneAsBefore)
+{
+    // One -i: its directory alone, "." is not looked in.
+    Result one = assemble(" INCLUDE <x.asm>\n", {"-ilib"}, {{"./x.asm", " NOP\n"}});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.errorLines(), cannotOpen("lib/x.asm"));
+    EXPECT_EQ(one.opened, (std::vector<std::string>{"test.asm", "lib/x.asm"}));
+
+    // No -i: a bare name is not looked for in ".", where it was looked for as given.
+    Result none = assemble(" INCLUDE x.asm\n", {}, {{"./x.asm", " NOP\n"}});
+    EXPECT_EQ(none.errorLines(), cannotOpen("x.asm"));
+    EXPECT_EQ(none.opened, (std::vector<std::string>{"test.asm", "x.asm"}));
+}
+
+TEST(IncludeSearch, OnlyTheFirstPathMayStopTheRunForItsLength)
+{
+    // A later path of more than 127 characters is not tried: proj/ and the
+    // name make 128, d/ and the name 125.
+    const std::string name123 = std::string(119, 'n') + ".asm";
+    Result later = run({"-o", "-id", "proj/main.asm"},
+                       {{"proj/main.asm", " INCLUDE " + name123 + "\n"}, {"d/" + name123, " FCB 1\n"}});
+    EXPECT_EQ(later.status, 0);
+    EXPECT_EQ(hex(later.file("proj/main.o")), "01");
+    EXPECT_EQ(later.opened, inBothPasses({"proj/main.asm", name123, "d/" + name123}));
+
+    // The first path tried is the one checked as before: too long, the run
+    // stops, though the name would fit the directory given first.
+    const std::string dir116 = std::string(115, 'd') + "/";
+    Result first = assemble(" INCLUDE <abcdefgh.asm>\n", {"-ia", "-i" + dir116}, {{"a/abcdefgh.asm", " NOP\n"}});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.errorLines(), errorLine("test.asm", 1, Message::FileNameTooLong));
+    EXPECT_EQ(first.opened, std::vector<std::string>{"test.asm"});
+}
+
+// ---- INCLUDEBIN -----------------------------------------------------------------
+
+// A carriage return, a line feed and a 0x1A among them.
+const std::string Data = bytes("01 02 0D 0A 1A FF");
+
+TEST(IncludeBinary, EveryFormOfTheNameAndBothMnemonics)
+{
+    struct Form {
+        std::string line;
+        std::vector<std::string> options;
+        std::string opens;
+    };
+    const std::vector<Form> forms = {
+        {" INCLUDEBIN data.bin", {}, "data.bin"},
+        {" INCBIN data.bin", {}, "data.bin"},
+        {" includebin \"data.bin\" comment", {}, "data.bin"},
+        {" incbin 'data.bin'", {}, "data.bin"},
+        {" INCBIN <data.bin>", {}, "./data.bin"},
+        {" INCBIN <data.bin>", {"-ia", "-ilib"}, "lib/data.bin"},
+        {" INCBIN $INC/data.bin", {"-ilib"}, "lib/data.bin"},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.line);
+        Result r = assemble(f.line + "\n", f.options, {{f.opens, Data}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.errorLines(), "");
+        EXPECT_EQ(hex(r.file("test.o")), hex(Data));
+        // Read in every pass.
+        EXPECT_EQ(r.opened, inBothPasses({"test.asm", f.opens}));
+    }
+    // Beside the including file, like INCLUDE.
+    Result beside = run({"-o", "proj/main.asm"}, {{"proj/main.asm", " INCLUDE sub/a.asm\n"},
+                                                  {"proj/sub/a.asm", " INCBIN d.bin\n"},
+                                                  {"proj/sub/d.bin", bytes("42")}});
+    EXPECT_EQ(hex(beside.file("proj/main.o")), "42");
+    EXPECT_EQ(beside.opened, inBothPasses({"proj/main.asm", "sub/a.asm", "proj/sub/a.asm", "d.bin", "proj/sub/d.bin"}));
+}
+
+TEST(IncludeBinary, TheBytesAsTheyAreInEveryFormat)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;
+        std::string object;
+    };
+    // 0A + 01 + 02 + 0D + 0A + 1A + FF + EE = 22B: D4.
+    const std::vector<Case> cases = {
+        {{"-o"}, "test.o", Data + bytes("EE")},
+        {{"-f"}, "test.s", "S10A000001020D0A1AFFEED4\r\nS903FFFFFE\r\n"},
+        {{"-a"}, "test.oa", "\tfcb $01,$02,$0d,$0a,$1a,$ff,$ee\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Result r = assemble(" INCLUDEBIN data.bin\n FCB $EE\n", c.options, {{"data.bin", Data}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.file(c.file), c.object);
+    }
+}
+
+TEST(IncludeBinary, ListingShowsTwentyBytesAtMost)
+{
+    std::string count23;
+    for (int b = 0; b < 23; ++b)
+        count23 += static_cast<char>(b);
+    struct Case {
+        std::string data;
+        std::string listing;
+    };
+    const std::vector<Case> cases = {
+        // Four on the statement's line, four on each of four more; the rest
+        // only put out.
+        {count23, listed(1, "0000", "00 01 02 03", " INCBIN data.bin") + continued("0004", "04 05 06 07") +
+                      continued("0008", "08 09 0A 0B") + continued("000C", "0C 0D 0E 0F") +
+                      continued("0010", "10 11 12 13") + listed(2, "0017", "12", " NOP")},
+        {count23.substr(0, 6), listed(1, "0000", "00 01 02 03", " INCBIN data.bin") + continued("0004", "04 05") +
+                                   listed(2, "0006", "12", " NOP")},
+        {count23.substr(0, 4), listed(1, "0000", "00 01 02 03", " INCBIN data.bin") + listed(2, "0004", "12", " NOP")},
+        {"", listed(1, "0000", "", " INCBIN data.bin") + listed(2, "0000", "12", " NOP")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.size());
+        Result r = assemble(" INCBIN data.bin\n NOP\n", {"-l"}, {{"data.bin", c.data}});
+        EXPECT_EQ(listingText(r), c.listing);
+        EXPECT_EQ(r.file("test.o"), c.data + bytes("12"));
+    }
+}
+
+TEST(IncludeBinary, BytesPastFFFFAreReported)
+{
+    const std::string four = bytes("01 02 03 04");
+    // 05 + FF + FE + 01 + 02 = 205: FA; 05 + 03 + 04 = 0C: F3.
+    Result past = assemble(" ORG $FFFE\n INCBIN data.bin\n", {"-f"}, {{"data.bin", four}});
+    EXPECT_EQ(past.file("test.s"), "S105FFFE0102FA\r\nS10500000304F3\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(past.errorLines(), errorLine("test.asm", 2, Message::PastAddressSpace));
+    // Ending at $FFFF: 07 + FF + FC + 01 + 02 + 03 + 04 = 20C: F3.
+    Result end = assemble(" ORG $FFFC\n INCBIN data.bin\n", {"-f"}, {{"data.bin", four}});
+    EXPECT_EQ(end.file("test.s"), "S107FFFC01020304F3\r\nS903FFFFFE\r\n");
+    EXPECT_EQ(end.errorLines(), "");
+
+    // The whole address space from 0 fits; a byte more does not, whatever
+    // the address, and is not put out.
+    std::string space(0x10000, '\0');
+    for (std::size_t i = 0; i < space.size(); ++i)
+        space[i] = static_cast<char>(i * 7 + i / 256);
+    Result whole = assemble(" INCBIN data.bin\n", {}, {{"data.bin", space}});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_TRUE(whole.file("test.o") == space);
+    Result more = assemble(" INCBIN data.bin\n", {}, {{"data.bin", space + bytes("AA")}});
+    EXPECT_EQ(more.errorLines(), errorLine("test.asm", 1, Message::PastAddressSpace));
+    EXPECT_TRUE(more.file("test.o") == space);
+}
+
+TEST(IncludeBinary, AMissingFileIsFatal)
+{
+    Result r = assemble(" FCB 1\n INCLUDEBIN nothing.bin\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errorLines(), cannotOpen("nothing.bin"));
+    EXPECT_TRUE(r.created.empty());
+}
+
+// ---- a read that fails -------------------------------------------------------------
+
+TEST(FailedRead, StopsTheRunAndNamesTheFile)
+{
+    struct Case {
+        std::string failing;
+        std::size_t after; // the bytes it delivers before its reads fail
+        Files files;
+        std::string name; // as the message names it
+    };
+    const std::vector<Case> cases = {
+        {"proj/main.asm", 5, {{"proj/main.asm", " NOP\n NOP\n"}}, "proj/main.asm"},
+        {"proj/x.asm", 7, {{"proj/main.asm", " INCLUDE x.asm\n"}, {"proj/x.asm", " FCB 1\n FCB 2\n"}}, "proj/x.asm"},
+        {"data.bin", 2, {{"proj/main.asm", " INCBIN data.bin\n"}, {"data.bin", Data}}, "data.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        MemoryHost host;
+        host.files = c.files;
+        host.readFailsAfter[c.failing] = c.after;
+        Result r = run(host, {"-o", "proj/main.asm"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errorLines(), cannotRead(c.name));
+        EXPECT_TRUE(r.created.empty()); // met in pass 1
+    }
 }
 
 TEST(End, InAnIncludeFileEndsOnlyThatFile)

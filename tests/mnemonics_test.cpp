@@ -41,7 +41,8 @@ const char* const AllNames =
     "ANDR, CMPR, EORR, ORR, SBCR, SUBR, TFM, AIM, BIM, TIM, EIM, OIM, ADDE, CLRE, CMPE, COME, DECE, INCE, LDE, "
     "STE, SUBE, TSTE, ADDF, CLRF, CMPF, COMF, DECF, INCF, LDF, STF, SUBF, TSTF, DIVQ, LDQ, STQ, ASLQ, ASRQ, "
     "CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, OS9, MOD, EMOD, FCB, FCC, "
-    "FCS, FDB, RZB, RMB, EQU, SET, CSECT, ENDSECT, SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, IF, IFNE, IFN, "
+    "FCS, FDB, RZB, RMB, EQU, SET, CSECT, ENDSECT, SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, INCLUDEBIN, "
+    "INCBIN, IF, IFNE, IFN, "
     "IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, .ELSIF, .ENDIF, OPT, VSECT, "
     "PSECT, SPC, NAM, TTL, FAIL, PAG";
 
@@ -68,7 +69,7 @@ bool reportsNotAMnemonic(const std::string& errors)
 TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
-    ASSERT_EQ(names.size(), 279u);
+    ASSERT_EQ(names.size(), 281u);
     for (const std::string& name : names) {
         std::string lower = name;
         for (char& c : lower)
@@ -80,7 +81,8 @@ TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 
 TEST(Mnemonics, NamesCloseToMnemonicsAreNot)
 {
-    for (const char* name : {"LDAX", "LD", "NOPE", "OR", "INCLUDE.", "ELSEIF", "SWI4", "PSHSX", "_LDA"})
+    for (const char* name : {"LDAX", "LD", "NOPE", "OR", "INCLUDE.", "ELSEIF", "SWI4", "PSHSX", "_LDA", "INCLUDEB",
+                             "INCLUDEBI", "INCLUDEBINS", "INCBINX", "ABCDEFGHIJ", "INCLUDEBIN_I"})
         EXPECT_EQ(reportsOfSkipped(name), errorLine("test.asm", 2, Message::NotAMnemonic)) << name;
 }
 

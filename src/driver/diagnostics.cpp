@@ -72,6 +72,13 @@ void fatalOpenFailure(Assembler& as, const char* name)
     stopProgram(1);
 }
 
+void fatalReadFailure(Assembler& as, const char* name)
+{
+    writeQueuedReports(as);
+    as.standardError.printf(text(Message::CannotRead), as.options.programName.c_str(), name);
+    stopProgram(1);
+}
+
 namespace {
 
 // The standard error stream itself failed: its message is tried once more,

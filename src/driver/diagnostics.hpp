@@ -31,6 +31,7 @@ std::string errorLine(Assembler& as, const char* message);
 [[noreturn]] void stopAtLine(Assembler& as, Message message);
 
 [[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
+[[noreturn]] void fatalReadFailure(Assembler& as, const char* name);
 [[noreturn]] void outOfMemory(Assembler& as);
 // The fatal message for an output that failed (WriteFailure); the caller stops with status 1.
 void reportWriteFailure(Assembler& as, const OutputStream& failed);

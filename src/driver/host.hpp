@@ -1,7 +1,8 @@
 // The host services the assembler stands on: files to read, files to write and
 // the two standard streams.  The assembler never touches the platform directly,
 // so tests and the fuzzer can run it in-process against files held in memory.
-// Every output answers whether it could be written: a failed write is fatal.
+// Every output answers whether it could be written, and every input whether
+// it could be read: a failed write or read is fatal.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,12 @@ namespace as6x09 {
 class InputFile {
 public:
     virtual ~InputFile() = default;
-    // Reads up to size bytes; answers how many were read, 0 at the end.
+    // Reads up to size bytes; answers how many were read, 0 at the end of
+    // the file and also when reading failed.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Whether a read has failed (an I/O error): what tells a failure from
+    // the end of the file when read answers 0.
+    [[nodiscard]] virtual bool failed() const = 0;
 };
 
 class OutputFile {

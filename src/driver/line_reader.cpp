@@ -10,15 +10,22 @@ namespace as6x09 {
 
 bool SourceFile::open(Host& host, const char* path)
 {
-    close();
-    file_ = host.openInput(path);
-    if (!file_)
+    std::unique_ptr<InputFile> file = host.openInput(path);
+    if (!file) {
+        close();
         return false;
+    }
+    open(std::move(file));
+    return true;
+}
+
+void SourceFile::open(std::unique_ptr<InputFile> file)
+{
+    close();
+    file_ = std::move(file);
     if (!buffer_)
         buffer_ = std::make_unique<char[]>(BufferSize + CopySlack); // blocks may be read past the end
-    position_ = length_ = nextSpecial_ = 0;
     ended_ = false;
-    return true;
 }
 
 void SourceFile::close()
@@ -26,6 +33,7 @@ void SourceFile::close()
     file_.reset();
     position_ = length_ = nextSpecial_ = 0;
     ended_ = true;
+    failed_ = false;
 }
 
 bool SourceFile::fill()
@@ -37,6 +45,7 @@ bool SourceFile::fill()
     nextSpecial_ = 0;
     if (length_ == 0) {
         ended_ = true;
+        failed_ = file_->failed();
         return false;
     }
     const void* mark = std::memchr(buffer_.get(), '\x1A', length_);

@@ -16,13 +16,17 @@ namespace as6x09 {
 
 class SourceFile {
 public:
-    bool open(Host& host, const char* path); // false when the file cannot be opened
+    bool open(Host& host, const char* path);    // false when the file cannot be opened
+    void open(std::unique_ptr<InputFile> file); // a file the caller opened
     void close();
     bool isOpen() const { return file_ != nullptr; }
+    // Whether reading the file failed: readLine answered false for that,
+    // not for the end of the file.
+    bool failed() const { return failed_; }
 
     // Reads the next line, at most 999 characters up to and including the
     // next line feed, into the line buffer.  Answers false, with an empty
-    // line, when the file has no more characters.
+    // line, when the file has no more characters or cannot be read further.
     bool readLine(LineBuffer& line)
     {
         int n = readInto(line.readArea(), LineBuffer::MaxRead);
@@ -77,6 +81,7 @@ private:
     std::size_t nextSpecial_ = 0;
     std::size_t endMark_ = 0; // where the buffer's 0x1A is (length_ if none)
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 } // namespace as6x09

@@ -149,8 +149,8 @@ void parseOption(Assembler& as, const char* word)
             }
             return;
         case 'I':
-            o.includeDirectory = *argument != '\0' ? argument : ".";
-            if (o.includeDirectory.size() > MaxIncludeDirectory) {
+            o.includeDirectories.emplace_back(*argument != '\0' ? argument : ".");
+            if (o.includeDirectories.back().size() > MaxIncludeDirectory) {
                 as.standardError.puts(text(Message::CommandLineNameTooLong));
                 stopProgram(1);
             }

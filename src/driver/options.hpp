@@ -24,7 +24,9 @@ struct Options {
     std::string listingFileName; // empty: the listing goes to the standard output
     ErrorFileChoice errorFile = ErrorFileChoice::None;
     std::string errorFileName;
-    std::string includeDirectory = ".";
+    // The include directories given with -i, in order; the last given is
+    // searched first.  <name> and $INC fall back on "." when none is given.
+    std::vector<std::string> includeDirectories;
     char moduleName[30] = {}; // the $modnam string, at most 29 bytes
 
     bool foldCase = true;

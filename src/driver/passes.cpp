@@ -68,6 +68,17 @@ void recordVerbatimLine(Assembler& as, ObjectBefore before)
         reportError(as, Message::TooManyVerbatimLines);
 }
 
+// The current file has no more lines: it is closed, and reading goes on in
+// the file that included it, if any.  A read that failed stops the run.
+[[gnu::noinline]] bool leaveEndedFile(Assembler& as)
+{
+    SourceFile& file = as.input.currentFile();
+    if (file.failed())
+        fatalReadFailure(as, as.input.currentFileName);
+    file.close();
+    return popIncludeFile(as);
+}
+
 void checkEndOfStatement(Assembler& as)
 {
     if (!endsField(*as.lexer.cursor))
@@ -241,11 +252,9 @@ bool operandReadsLocation(const char* c)
 
 StatementResult processStatement(Assembler& as)
 {
-    while (!readSourceLine(as)) {
-        as.input.currentFile().close();
-        if (!popIncludeFile(as))
+    while (!readSourceLine(as))
+        if (!leaveEndedFile(as))
             return StatementEndOfFile;
-    }
     beginListingLine(as);
     char* line = as.input.line.text();
     if (line[0] == '*' || line[0] == '#') {

@@ -12,6 +12,7 @@ public:
     explicit StdioInput(std::FILE* file) : file_(file) {}
     ~StdioInput() override { std::fclose(file_); }
     std::size_t read(char* buffer, std::size_t size) override { return std::fread(buffer, 1, size, file_); }
+    bool failed() const override { return std::ferror(file_) != 0; }
 
 private:
     std::FILE* file_;

@@ -19,16 +19,6 @@ constexpr std::uint32_t AddressSpaceSize = 0x10000;
     flushObjectBuffer(as);
 }
 
-// Once a statement, whatever number of its bytes lie past $FFFF.
-[[gnu::noinline]] void reportPastEnd(Assembler& as)
-{
-    ObjectCounters& counters = as.pass.object;
-    if (counters.pastEndReportLine == as.pass.lineSequence)
-        return;
-    counters.pastEndReportLine = as.pass.lineSequence;
-    reportError(as, Message::PastAddressSpace);
-}
-
 // Moves the location counter over n addresses that receive no byte.
 void passOver(ObjectCounters& counters, std::uint16_t n)
 {
@@ -90,6 +80,16 @@ void writeZeros(Assembler& as, std::uint32_t n)
 }
 
 } // namespace
+
+// Once a statement, whatever number of its bytes lie past $FFFF.
+[[gnu::noinline]] void reportPastEnd(Assembler& as)
+{
+    ObjectCounters& counters = as.pass.object;
+    if (counters.pastEndReportLine == as.pass.lineSequence)
+        return;
+    counters.pastEndReportLine = as.pass.lineSequence;
+    reportError(as, Message::PastAddressSpace);
+}
 
 std::uint8_t emitByte(Assembler& as, unsigned b)
 {

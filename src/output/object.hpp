@@ -50,6 +50,8 @@ struct ObjectOutput {
 };
 
 std::uint8_t emitByte(Assembler& as, unsigned b);
+// Reports that the statement puts bytes out past $FFFF, once a statement.
+void reportPastEnd(Assembler& as);
 std::uint16_t emitWord(Assembler& as, unsigned w);
 // n zero bytes, as n calls of emitByte(0) would emit them.
 void emitZeros(Assembler& as, std::uint32_t n);

@@ -75,6 +75,13 @@ void emitZeroBytes(Assembler& as, std::uint32_t n)
 
 void emitFillTo(Assembler& as, std::uint16_t address) { addOther(as, StatementCode::Item::FillTo, address); }
 
+void emitFileBytes(Assembler& as, bool cut)
+{
+    StatementCode& code = as.statement;
+    code.fileCut = cut;
+    addOther(as, StatementCode::Item::FileBytes, static_cast<std::uint32_t>(code.fileBytes.size()));
+}
+
 void showAddressValue(Assembler& as, std::uint16_t value)
 {
     StatementCode& code = as.statement;
@@ -146,6 +153,33 @@ bool commitPlainly(Assembler& as)
     return true;
 }
 
+// A data byte at the data column, on a continuation line when the column
+// has passed the kind's limit.
+void commitDataByte(Assembler& as, unsigned b, int& dataColumn, bool listed)
+{
+    if (dataColumn > DataBytes.limit) {
+        if (listed)
+            continueListingLine(as);
+        dataColumn = FirstDataColumn;
+    }
+    listByte(as, emitByte(as, b), dataColumn);
+    dataColumn += DataBytes.step;
+}
+
+// INCLUDEBIN's bytes: the first listed as data bytes, the others only put out.
+void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool listed)
+{
+    const StatementCode& code = as.statement;
+    const std::uint8_t* bytes = code.fileBytes.data();
+    std::uint32_t shown = std::min(count, ListedFileBytes);
+    for (std::uint32_t i = 0; i < shown; ++i)
+        commitDataByte(as, bytes[i], dataColumn, listed);
+    for (std::uint32_t i = shown; i < count; ++i)
+        emitByte(as, bytes[i]);
+    if (code.fileCut)
+        reportPastEnd(as);
+}
+
 // Every other statement: its pieces one by one, in the order described.
 [[gnu::noinline]] void commitInFull(Assembler& as)
 {
@@ -197,6 +231,9 @@ bool commitPlainly(Assembler& as)
             continue;
         case Item::Report:
             writeReport(as, code.reports[piece.value]);
+            continue;
+        case Item::FileBytes:
+            commitFileBytes(as, piece.value, dataColumn, listed);
             continue;
         case Item::DataByte:
             layout = DataBytes;

@@ -29,6 +29,7 @@ struct StatementCode {
         ZeroBytes,  // a number of zero bytes, not shown (RZB, RMB)
         FillTo,     // zero bytes up to an address, where the code goes on (a later ORG)
         Report,     // a report of the statement, by its number in reports
+        FileBytes,  // the first value bytes of fileBytes, data bytes of which only the first are listed
     };
     struct Piece {
         std::uint32_t value;
@@ -79,6 +80,10 @@ struct StatementCode {
     std::uint8_t extras = 0;
     std::uint16_t addressValue = 0;
     std::vector<Report> reports;
+    // The bytes of the file INCLUDEBIN puts out, held once for the statement
+    // (one piece refers to them), and whether the file went on beyond them.
+    std::vector<std::uint8_t> fileBytes;
+    bool fileCut = false;
     bool open = false;      // a handler is describing the statement
     bool replaying = false; // ... one that is copied into fcb text, and not committed
 
@@ -101,6 +106,12 @@ void emitDataWord(Assembler& as, unsigned w);
 void emitPackedByte(Assembler& as, unsigned b);
 void emitZeroBytes(Assembler& as, std::uint32_t n);
 void emitFillTo(Assembler& as, std::uint16_t address);
+// The bytes read into fileBytes, as data bytes; cut: the file went on
+// beyond them, which is reported as bytes past $FFFF.
+void emitFileBytes(Assembler& as, bool cut);
+// At most this many of them are listed: four on the statement's line, four
+// on each of four continuation lines.
+constexpr std::uint32_t ListedFileBytes = 20;
 void showAddressValue(Assembler& as, std::uint16_t value);
 void blankAddressField(Assembler& as);
 void markShortened(Assembler& as);

@@ -16,6 +16,8 @@ unsigned mnemonicHash(const char* name)
 
 std::uint64_t mnemonicKey(const char* name)
 {
+    if (std::strlen(name) > 8)
+        return ~std::uint64_t{0}; // no field's bytes are 0xFF
     std::uint64_t key = 0;
     for (int i = 0; i < 8 && name[i] != '\0'; ++i)
         key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
@@ -94,6 +96,26 @@ const MnemonicEntry* recentField(const MnemonicIndex& index, const LineBuffer& l
     return recent.entry;
 }
 
+// A field of more than 8 characters: only INCLUDEBIN has one.  It is
+// compared by its name; anything else is no mnemonic.
+[[gnu::noinline]] StatementResult readLongField(Assembler& as, char* start, int n)
+{
+    MnemonicIndex& index = as.mnemonics;
+    char*& c = as.lexer.cursor;
+    if (n <= MaxMnemonicLength) {
+        char* field = index.mnemonicField;
+        for (int i = 0; i < n; ++i)
+            field[i] = toUpper(start[i]);
+        field[n] = '\0';
+        for (int row = index.buckets[mnemonicHash(field)]; row >= 0; row = index.hashNext[row])
+            if (std::strcmp(MnemonicTable[row].mnemonic, field) == 0)
+                return dispatchEntry(as, &MnemonicTable[row]);
+    }
+    c = start + 8;
+    reportError(as, Message::NotAMnemonic);
+    return StatementNothing;
+}
+
 } // namespace
 
 StatementResult parseMnemonicField(Assembler& as)
@@ -118,11 +140,8 @@ StatementResult parseMnemonicField(Assembler& as)
     while (isMnemonicChar(*c))
         ++c;
     auto n = static_cast<int>(c - start);
-    if (n > 8) {
-        c = start + 8;
-        reportError(as, Message::NotAMnemonic);
-        return StatementNothing;
-    }
+    if (n > 8) [[unlikely]]
+        return readLongField(as, start, n);
     std::uint64_t key = 0;
     std::uint64_t spelling = 0; // the field's bytes as written, for the recent fields
     if constexpr (std::endian::native == std::endian::little) {

@@ -1,4 +1,4 @@
-// The include files.
+// The include files, and the files whose bytes INCLUDEBIN puts out.
 #pragma once
 
 #include <string_view>
@@ -13,5 +13,6 @@ bool includeNeedsSeparator(std::string_view directory);
 
 bool popIncludeFile(Assembler& as);
 void handleInclude(Assembler& as);
+void handleIncludeBinary(Assembler& as);
 
 } // namespace as6x09

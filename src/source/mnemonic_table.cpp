@@ -336,6 +336,8 @@ const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
     directive("USE", handleInclude),
     directive("INCLUDE", handleInclude),
     directive(".INCLUDE", handleInclude),
+    directive("INCLUDEBIN", handleIncludeBinary, AllowedInVsect),
+    directive("INCBIN", handleIncludeBinary, AllowedInVsect),
     //  conditional keywords: no handler
     keyword("IF",       ConditionalKind::IfNonZero),
     keyword("IFNE",     ConditionalKind::IfNonZero),

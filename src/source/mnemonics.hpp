@@ -28,7 +28,7 @@ enum RowFlag : std::uint8_t {
 // One row of the mnemonic table.  Each kind of row has fields of its own;
 // those of the other kinds are 0.
 struct MnemonicEntry {
-    const char* mnemonic; // upper case, at most 8 characters; "" closes the table
+    const char* mnemonic; // upper case, at most MaxMnemonicLength characters; "" closes the table
     Handler handler;      // none for the conditional keywords
     // Instructions (and OS9): the prefix page (0x10, 0x11, or 0 for none)
     // and the base opcode of the family's opcode row.
@@ -47,7 +47,10 @@ struct MnemonicEntry {
     std::uint8_t flags = 0; // RowFlag bits
 };
 
-constexpr int MnemonicCount = 279;
+constexpr int MnemonicCount = 281;
+// The longest mnemonic: INCLUDEBIN.  All the others have at most 8
+// characters, which are compared as one word.
+constexpr int MaxMnemonicLength = 10;
 extern const MnemonicEntry MnemonicTable[MnemonicCount + 1];
 
 struct MnemonicIndex {
@@ -56,7 +59,7 @@ struct MnemonicIndex {
     std::uint64_t keys[MnemonicCount + 1];       // each row's name packed into 8 bytes, for comparing
     const MnemonicEntry* currentEntry = nullptr; // the statement being dispatched
     const MnemonicEntry* foundEntry = nullptr;   // the row the current line named, if any
-    char mnemonicField[9] = {};
+    char mnemonicField[MaxMnemonicLength + 1] = {};
     // The rows found last, by their fields' bytes as written (up to seven,
     // packed as mnemonicKey packs a name): a statement's mnemonic is as a
     // rule one seen shortly before, and this finds it without upper-casing,
@@ -70,7 +73,8 @@ struct MnemonicIndex {
 };
 
 unsigned mnemonicHash(const char* name);
-// A name of at most 8 characters as one integer (its bytes, zero-padded).
+// A name of at most 8 characters as one integer (its bytes, zero-padded);
+// a longer one as a key that no field of 8 characters has.
 std::uint64_t mnemonicKey(const char* name);
 void buildMnemonicIndex(Assembler& as);
 StatementResult parseMnemonicField(Assembler& as);

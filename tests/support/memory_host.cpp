@@ -11,20 +11,28 @@
 namespace as6x09::test {
 namespace {
 
+// A file's text; with a limit, reading fails once that many bytes were read
+// (those are delivered, short of the limit as far as the file has them).
 class StringInput : public InputFile {
 public:
-    explicit StringInput(std::string data) : data_(std::move(data)) {}
+    StringInput(std::string data, std::optional<std::size_t> limit) : data_(std::move(data)), limit_(limit) {}
     std::size_t read(char* buffer, std::size_t size) override
     {
-        std::size_t n = std::min(size, data_.size() - position_);
+        std::size_t end = limit_ ? std::min(*limit_, data_.size()) : data_.size();
+        std::size_t n = std::min(size, end - std::min(end, position_));
+        if (n == 0 && size != 0 && limit_ && position_ < data_.size())
+            failed_ = true;
         std::memcpy(buffer, data_.data() + position_, n);
         position_ += n;
         return n;
     }
+    bool failed() const override { return failed_; }
 
 private:
     std::string data_;
+    std::optional<std::size_t> limit_;
     std::size_t position_ = 0;
+    bool failed_ = false;
 };
 
 class StringOutput : public OutputFile {
@@ -72,7 +80,7 @@ std::unique_ptr<InputFile> MemoryHost::openInput(const char* path)
     auto it = files.find(path);
     if (it == files.end())
         return nullptr;
-    return std::make_unique<StringInput>(it->second);
+    return std::make_unique<StringInput>(it->second, limitOf(readFailsAfter, path));
 }
 
 std::unique_ptr<OutputFile> MemoryHost::openOutput(const char* path)

@@ -33,6 +33,9 @@ public:
     std::optional<std::size_t> outFailsAfter;     // the standard output
     std::optional<std::size_t> errFailsAfter;     // the standard error
     std::set<std::string> failingClose;           // files whose close fails, all bytes written
+    // Inputs that fail: a file delivers the given number of its bytes, and
+    // then its reads fail (a file no longer than that reads to its end).
+    std::map<std::string, std::size_t> readFailsAfter;
 
     std::unique_ptr<InputFile> openInput(const char* path) override;
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
