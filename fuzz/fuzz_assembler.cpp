@@ -30,6 +30,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,7 @@ public:
     }
     as6x09::OutputFile& standardOutput() override { return out_; }
     as6x09::OutputFile& standardError() override { return err_; }
+    std::optional<std::string> environment(const char*) override { return std::nullopt; }
 
 private:
     class Input : public as6x09::InputFile {

@@ -68,11 +68,11 @@ void handleInclude(Assembler& as)
         // The file is opened first all the same: a missing one is reported as such.
         SourceFile probe;
         if (!probe.open(as.host, path))
-            fatalOpenFailure(as, path);
+            fatalOpenFailure(as, path, MessagePlace::CurrentLine);
         stopAtLine(as, Message::IncludeTooDeep);
     }
     if (!in.files[in.includeDepth + 1].open(as.host, path))
-        fatalOpenFailure(as, path);
+        fatalOpenFailure(as, path, MessagePlace::CurrentLine);
     IncludeFrame& frame = in.includeStack[in.includeDepth];
     frame.lineNumber = in.lineNumber;
     std::memcpy(frame.fileName, in.currentFileName, sizeof frame.fileName);
