@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
+#include <sstream>
 
 namespace as6x09::test {
 namespace {
@@ -425,6 +428,138 @@ TEST(HelpAndVersion, AFailedWriteIsTold)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, usageText("as6x09").substr(0, 10));
     EXPECT_EQ(r.err, printed(Message::CannotWrite, "as6x09", "stdout"));
+}
+
+// ---- the usage text, the README and the manual page agree ------------------------
+
+std::string sourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+// The options a document names: letters as written, long options without
+// their values ("--messages").
+struct Named {
+    std::set<char> letters;
+    std::set<std::string> longOptions;
+    void add(const std::string& option) // at the '-'
+    {
+        if (option.rfind("--", 0) == 0)
+            longOptions.insert(option.substr(0, option.find_first_of("=[ ", 2)));
+        else if (option.size() >= 2)
+            letters.insert(option[1]);
+    }
+};
+
+// The first column of the README's option table.
+Named readmeOptions(std::vector<std::string>* longCells = nullptr)
+{
+    Named named;
+    bool inTable = false;
+    for (const std::string& line : linesOf(sourceFile("README.md"))) {
+        if (line == "| Option | Effect |") {
+            inTable = true;
+            continue;
+        }
+        if (inTable && line.rfind("|", 0) != 0)
+            break;
+        if (!inTable || line.rfind("| `", 0) != 0)
+            continue;
+        std::string cell = line.substr(3, line.find('`', 3) - 3);
+        named.add(cell);
+        if (longCells && cell.rfind("--", 0) == 0)
+            longCells->push_back(cell);
+    }
+    return named;
+}
+
+// The tags of the manual page's OPTIONS section: ".B \-s", ".BR \-l [...]",
+// ".BI \-m name", ".BR \-\-messages= ...".
+Named manualOptions()
+{
+    Named named;
+    std::vector<std::string> lines = linesOf(sourceFile("docs/as6x09.1"));
+    bool inSection = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind(".SH", 0) == 0)
+            inSection = lines[i] == ".SH OPTIONS";
+        if (!inSection || lines[i] != ".TP")
+            continue;
+        std::string tag = lines[i + 1];
+        std::size_t dash = tag.find("\\-");
+        if (dash == std::string::npos)
+            continue;
+        std::string option;
+        for (std::size_t k = dash; k < tag.size() && tag[k] != ' ' && tag[k] != '"'; ++k)
+            if (tag[k] != '\\')
+                option += tag[k];
+        named.add(option);
+    }
+    return named;
+}
+
+TEST(Usage, HelpReadmeAndManualPageNameTheSameOptions)
+{
+    // The usage text names the option letters at the start of its lines and
+    // after a gap of blanks.
+    Result r = run({"--messages=en", "--help"});
+    Named usage;
+    std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 17u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        for (std::size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1))
+            if (at == 1 || (at >= 2 && line.compare(at - 2, 2, "  ") == 0))
+                usage.add(line.substr(at, 2));
+    }
+    Named readme = readmeOptions();
+    Named manual = manualOptions();
+    EXPECT_EQ(usage.letters.size(), 19u);
+    EXPECT_EQ(readme.letters, usage.letters);
+    EXPECT_EQ(manual.letters, usage.letters);
+    // The usage text does not cover the words beginning with "--"; the two
+    // documents name the same ones.
+    EXPECT_EQ(manual.longOptions, readme.longOptions);
+    EXPECT_EQ(readme.longOptions.size(), 4u);
+}
+
+TEST(Usage, EveryLongOptionOfTheReadmeIsAccepted)
+{
+    // `--messages=sjis\|utf-8\|en`: every value shown is accepted.
+    std::vector<std::string> cells;
+    readmeOptions(&cells);
+    ASSERT_FALSE(cells.empty());
+    for (const std::string& cell : cells) {
+        std::size_t equals = cell.find('=');
+        std::vector<std::string> words;
+        if (equals == std::string::npos) {
+            words.push_back(cell);
+        } else {
+            std::string values = cell.substr(equals + 1);
+            for (std::size_t start = 0;;) {
+                std::size_t bar = values.find("\\|", start);
+                words.push_back(cell.substr(0, equals + 1) + values.substr(start, bar - start));
+                if (bar == std::string::npos)
+                    break;
+                start = bar + 2;
+            }
+        }
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            // An unknown option or value would stop the run with status 1.
+            EXPECT_EQ(run({word, "p.asm"}, {{"p.asm", " NOP\n"}}).status, 0);
+        }
+    }
 }
 
 // ---- derived names -------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iconv.h>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace as6x09::test {
@@ -205,6 +207,53 @@ TEST(Messages, UsageAsWrittenInEachForm)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 0);
     }
+}
+
+// The README's message table shows every message but the banner and the
+// usage lines, each with its English text, as the table has them (a name
+// that follows the message stands as "(name)", the missing character as 'x').
+TEST(Messages, ReadmeTableShowsEveryTextWithItsEnglishOne)
+{
+    auto withoutLineEnd = [](std::string text) {
+        if (text.ends_with('\n'))
+            text.pop_back();
+        return text;
+    };
+    std::set<std::pair<std::string, std::string>> table;
+    std::vector<TableRow> rows = tableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Message m = static_cast<Message>(i);
+        if (m == Message::Banner || (m >= Message::UsageLine01 && m <= Message::UsageLine17))
+            continue;
+        table.insert({withoutLineEnd(rows[i].japanese), withoutLineEnd(rows[i].english)});
+    }
+
+    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/README.md");
+    std::set<std::pair<std::string, std::string>> readme;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| Message | English", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (inTable && line.rfind("|", 0) != 0)
+            break;
+        if (!inTable || line.rfind("| `", 0) != 0)
+            continue;
+        std::size_t end = line.find("` | `");
+        ASSERT_NE(end, std::string::npos) << line;
+        std::string japanese = line.substr(3, end - 3);
+        std::string english = line.substr(end + 5, line.find("` |", end + 5) - end - 5);
+        auto undo = [](std::string text, const std::string& name) {
+            if (text.ends_with(name))
+                text.resize(text.size() - name.size());
+            if (std::size_t x = text.find("'x'"); x != std::string::npos)
+                text[x + 1] = ' ';
+            return text;
+        };
+        readme.insert({undo(japanese, "(name)"), undo(english, " (name)")});
+    }
+    EXPECT_EQ(readme, table);
 }
 
 } // namespace
