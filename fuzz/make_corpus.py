@@ -490,3 +490,6 @@ seed("22-failing-stdout", 0, L | S, 0,
      "".join(f"L{i:03}    FCB     {i & 255}\n" for i in range(200)),
      fails=FAIL_OUT | after_kb(1))
 seed("23-failing-stderr", O, L, 0, errors, fails=FAIL_ERR)
+
+# The message forms and the gnu error lines, with a source full of errors.
+seed("24-message-forms", O, L, 0, errors, words="--messages=en --error-format=gnu -eerrors.txt")

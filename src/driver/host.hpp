@@ -1,6 +1,7 @@
 // The host services the assembler stands on: files to read, files to write,
-// the two standard streams and the environment's variables.  The assembler never touches the platform directly,
-// so tests and the fuzzer can run it in-process against files held in memory.
+// the two standard streams and the environment's variables.  The assembler
+// never touches the platform directly, so tests and the fuzzer can run it
+// in-process against files held in memory.
 // Every output answers whether it could be written: a failed write is fatal.
 #pragma once
 
