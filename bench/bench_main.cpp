@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
     std::unique_ptr<as6x09::OutputFile> openOutput(const char* path) override { return system_.openOutput(path); }
     as6x09::OutputFile& standardOutput() override { return show_ ? system_.standardOutput() : discard_; }
     as6x09::OutputFile& standardError() override { return show_ ? system_.standardError() : discard_; }
+    // Every run is measured with the default messages.
+    std::optional<std::string> environment(const char*) override { return std::nullopt; }
 
 private:
     class Counting : public as6x09::InputFile {

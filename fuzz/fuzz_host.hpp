@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
     OutputFile& standardOutput() override { return *out_; }
     OutputFile& standardError() override { return *err_; }
+    // No variable is set: the input's option words choose the message form.
+    std::optional<std::string> environment(const char*) override { return std::nullopt; }
 
     // Every name opened for writing, with its record; the standard streams.
     const std::map<std::string, OutputRecord>& outputs() const { return outputs_; }

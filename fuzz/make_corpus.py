@@ -545,3 +545,5 @@ seed("27-search-and-binary", F, L, 0, """\
         END
 """, "        FCB     1\n", "".join(chr(i) for i in range(40)),
      words="-ilib -i -iinc/")
+# The message forms and the gnu error lines, with a source full of errors.
+seed("28-message-forms", O, L, 0, errors, words="--messages=en --error-format=gnu -eerrors.txt")

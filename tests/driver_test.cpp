@@ -1,6 +1,7 @@
 // The command line: option letters and their combination rules, the usage
-// texts, the derived file names, the -d definitions, when output files are
-// created, and the exit status.
+// texts, the words beginning with "--" (the message form, --help and
+// --version), the derived file names, the -d definitions, when output files
+// are created, and the exit status.
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
@@ -9,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <span>
+#include <sstream>
 
 namespace as6x09::test {
 namespace {
@@ -21,7 +28,8 @@ int runWith(MemoryHost& host, std::vector<std::string> words)
     return runAssembler(std::span<const std::string>(words), host);
 }
 
-std::string usageText(const std::string& program)
+// The seventeen usage lines in the given form.
+std::string usageText(const std::string& program, MessageForm form = MessageForm::ShiftJis)
 {
     const Message lines[] = {
         Message::UsageLine02, Message::UsageLine03, Message::UsageLine04, Message::UsageLine05,
@@ -29,10 +37,10 @@ std::string usageText(const std::string& program)
         Message::UsageLine10, Message::UsageLine11, Message::UsageLine12, Message::UsageLine13,
         Message::UsageLine14, Message::UsageLine15, Message::UsageLine16, Message::UsageLine17,
     };
-    std::string text = printed(Message::UsageLine01, program.c_str());
+    std::string usage = printedIn(form, Message::UsageLine01, program.c_str());
     for (Message m : lines)
-        text += crlf(sjis(m));
-    return text;
+        usage += crlf(text(form, m));
+    return usage;
 }
 
 // ---- usage and the stops of the option parser --------------------------------
@@ -154,6 +162,408 @@ TEST(Usage, SourceNameOf128CharactersStops)
         EXPECT_EQ(r.err, Banner + crlf(sjis(Message::CommandLineNameTooLong)));
         EXPECT_TRUE(r.opened.empty());
         EXPECT_TRUE(r.created.empty());
+    }
+}
+
+// ---- the message form ------------------------------------------------------------
+
+constexpr MessageForm EveryForm[] = {MessageForm::ShiftJis, MessageForm::Utf8, MessageForm::English};
+
+const char* formName(MessageForm form)
+{
+    return form == MessageForm::ShiftJis ? "sjis" : form == MessageForm::Utf8 ? "utf-8" : "en";
+}
+
+// A report that names a label, as the form writes it: the English sentence
+// takes a blank before the parenthesis.
+std::string namedIn(MessageForm form, Message m, const std::string& name)
+{
+    return text(form, m) + std::string(form == MessageForm::English ? " (" : "(") + name + ")";
+}
+
+TEST(MessageForm, OptionEnvironmentAndWhichWins)
+{
+    using enum MessageForm;
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::vector<std::string> words;
+        MessageForm form;
+    } cases[] = {
+        {{}, {}, ShiftJis},
+        {{}, {"--messages=sjis"}, ShiftJis},
+        {{}, {"--messages=utf-8"}, Utf8},
+        {{}, {"--messages=en"}, English},
+        {{{"AS6X09_MESSAGES", "sjis"}}, {}, ShiftJis},
+        {{{"AS6X09_MESSAGES", "utf-8"}}, {}, Utf8},
+        {{{"AS6X09_MESSAGES", "en"}}, {}, English},
+        {{{"AS6X09_MESSAGES", ""}}, {}, ShiftJis}, // empty is not set
+        {{{"as6x09_messages", "en"}}, {}, ShiftJis},
+        // The option wins, also over a value the variable could not give.
+        {{{"AS6X09_MESSAGES", "en"}}, {"--messages=utf-8"}, Utf8},
+        {{{"AS6X09_MESSAGES", "en"}}, {"--messages=sjis"}, ShiftJis},
+        {{{"AS6X09_MESSAGES", "fr"}}, {"--messages=en"}, English},
+        // Of several words the last one; wherever they stand.
+        {{}, {"--messages=en", "--messages=utf-8"}, Utf8},
+        {{}, {"p.asm", "-l", "--messages=en"}, English},
+    };
+    for (const Case& c : cases) {
+        MemoryHost host;
+        host.variables = c.variables;
+        host.files["p.asm"] = " NOP;\n FDB NOWHERE\n";
+        std::vector<std::string> words = c.words;
+        if (std::find(words.begin(), words.end(), "p.asm") == words.end())
+            words.push_back("p.asm");
+        SCOPED_TRACE(words[0] + " " + formName(c.form));
+        Result r = run(host, words);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errorLines(), errorLine("p.asm", 1, text(c.form, Message::ExtraCharacters)) +
+                                      errorLine("p.asm", 2, namedIn(c.form, Message::UndefinedLabel, "NOWHERE")));
+    }
+}
+
+TEST(MessageForm, EnglishWorkedOutByHand)
+{
+    Result r = run({"--messages=en", "-l", "p.asm"}, {{"p.asm", "X NOP\nX NOP;\n"}});
+    EXPECT_EQ(r.errorLines(), "p.asm     2 : label defined more than once (X)\r\n"
+                              "p.asm     2 : unexpected characters\r\n");
+    EXPECT_NE(r.out.find("*** label defined more than once (X)\r\n*** unexpected characters\r\n2    0001 12"),
+              std::string::npos);
+    Result bad = run({"-j", "--messages=en"});
+    EXPECT_EQ(bad.err, Banner + "as6x09: unknown option (-j)\r\n");
+}
+
+// Every place a message is written takes the chosen form; the first message
+// of the run too, wherever the word stands.
+TEST(MessageForm, EveryMessageOfTheRun)
+{
+    const std::string name128(128, 'q');
+    const std::string longInclude = " INCLUDE " + std::string(124, 'i') + "\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> files;
+        std::string (*err)(MessageForm form); // the standard error after the banner
+        std::set<std::string> unwritable = {};
+    } cases[] = {
+        {"source errors and the totals",
+         {"p.asm"},
+         {{"p.asm", " NOP;\n"}},
+         [](MessageForm f) {
+             return errorLine("p.asm", 1, text(f, Message::ExtraCharacters)) + totals("$0001(1)", 1);
+         }},
+        {"short usage", {}, {}, [](MessageForm f) { return printedIn(f, Message::UsageShort, "as6x09"); }},
+        {"unknown option", {"-x"}, {}, [](MessageForm f) { return printedIn(f, Message::BadOption, "as6x09", 'x'); }},
+        {"source that does not open",
+         {"missing.asm"},
+         {},
+         [](MessageForm f) { return printedIn(f, Message::CannotOpen, "as6x09", "missing.asm"); }},
+        {"object that cannot be created",
+         {"-o", "p.asm"},
+         {{"p.asm", " NOP\n"}},
+         [](MessageForm f) { return printedIn(f, Message::CannotOpen, "as6x09", "p.o"); },
+         {"p.o"}},
+        {"error file that cannot be created",
+         {"-e", "p.asm"},
+         {{"p.asm", " NOP;\n"}},
+         [](MessageForm f) {
+             return printedIn(f, Message::CannotOpen, "as6x09", "p.err") +
+                    errorLine("p.asm", 1, text(f, Message::ExtraCharacters)) + totals("$0001(1)", 1);
+         },
+         {"p.err"}},
+        {"source name too long",
+         {name128},
+         {},
+         [](MessageForm f) { return crlf(text(f, Message::CommandLineNameTooLong)); }},
+        {"include path too long",
+         {"p.asm"},
+         {{"p.asm", longInclude}},
+         [](MessageForm f) { return errorLine("p.asm", 1, text(f, Message::FileNameTooLong)); }},
+        {"include nesting",
+         {"self.asm"},
+         {{"self.asm", " INCLUDE self.asm\n"}},
+         [](MessageForm f) { return errorLine("self.asm", 1, text(f, Message::IncludeTooDeep)); }},
+        {"-d without a name",
+         {"-d", "p.asm"},
+         {{"p.asm", " NOP\n"}},
+         [](MessageForm f) { return crlf(text(f, Message::DefineWithoutName)) + totals("$0001(1)", 0); }},
+    };
+    for (const Case& c : cases) {
+        for (MessageForm form : EveryForm) {
+            SCOPED_TRACE(std::string(c.what) + ", " + formName(form));
+            // The word first, and last.
+            for (bool first : {true, false}) {
+                MemoryHost host;
+                host.files = c.files;
+                host.unwritable = c.unwritable;
+                std::vector<std::string> words = c.words;
+                words.insert(first ? words.begin() : words.end(), std::string("--messages=") + formName(form));
+                Result r = run(host, words);
+                EXPECT_EQ(hex(r.err), hex(Banner + c.err(form)));
+            }
+        }
+    }
+}
+
+TEST(MessageForm, WriteFailureAndListingReports)
+{
+    for (MessageForm form : EveryForm) {
+        SCOPED_TRACE(formName(form));
+        std::string choice = std::string("--messages=") + formName(form);
+        MemoryHost host;
+        host.files["p.asm"] = " NOP\n";
+        host.failAfter["p.o"] = 0;
+        Result failed = run(host, {choice, "-o", "p.asm"});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, Banner + totals("$0001(1)", 0) + printedIn(form, Message::CannotWrite, "as6x09", "p.o"));
+
+        // The listing's report line and the -e file; the source text in the
+        // listing stays the bytes it was.
+        Result listed = run({choice, "-l", "-e", "p.asm"}, {{"p.asm", " NOP; \x82\xA0\n"}});
+        EXPECT_EQ(listed.out.substr(0, listed.out.find("\r\n1 ") + 2),
+                  stars(std::string(text(form, Message::ExtraCharacters))));
+        EXPECT_NE(listed.out.find(" NOP; \x82\xA0\r\n"), std::string::npos);
+        EXPECT_EQ(listed.file("p.err"), errorLine("p.asm", 1, text(form, Message::ExtraCharacters)));
+    }
+}
+
+TEST(MessageForm, BadValuesAreUsageErrors)
+{
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::vector<std::string> words;
+        std::string shown;    // the value as the message names it
+        std::string accepted; // and the accepted ones
+    } cases[] = {
+        {{}, {"--messages=xx"}, "--messages=xx", "sjis, utf-8, en"},
+        {{}, {"--messages=EN"}, "--messages=EN", "sjis, utf-8, en"},
+        {{}, {"--messages=utf8"}, "--messages=utf8", "sjis, utf-8, en"},
+        {{}, {"--messages="}, "--messages=", "sjis, utf-8, en"},
+        {{}, {"--messages"}, "--messages", "sjis, utf-8, en"},
+        {{{"AS6X09_MESSAGES", "ja"}}, {}, "AS6X09_MESSAGES=ja", "sjis, utf-8, en"},
+        {{}, {"--error-format=msvc"}, "--error-format=msvc", "gnu"},
+        {{}, {"--error-format=GNU"}, "--error-format=GNU", "gnu"},
+        {{}, {"--error-format"}, "--error-format", "gnu"},
+        // The first bad value is told, before any other word is read.
+        {{}, {"-x", "--error-format=a", "--messages=b"}, "--error-format=a", "gnu"},
+        {{{"AS6X09_MESSAGES", "ja"}}, {"--messages=b"}, "--messages=b", "sjis, utf-8, en"},
+        {{}, {"--help", "--messages=b"}, "--messages=b", "sjis, utf-8, en"},
+    };
+    for (const Case& c : cases) {
+        MemoryHost host;
+        host.variables = c.variables;
+        host.files["p.asm"] = " NOP\n";
+        std::vector<std::string> words = c.words;
+        words.push_back("p.asm");
+        SCOPED_TRACE(c.shown);
+        Result r = run(host, words);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, Banner + printed(Message::BadOptionValue, "as6x09", c.shown.c_str(), c.accepted.c_str()));
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.opened.empty());
+        EXPECT_TRUE(r.created.empty());
+    }
+
+    // In the form chosen so far, and in the gnu form.
+    MemoryHost host;
+    host.variables["AS6X09_MESSAGES"] = "en";
+    Result english = run(host, {"--messages=fr", "p.asm"});
+    EXPECT_EQ(english.err, Banner + "as6x09: bad value in --messages=fr (accepted: sjis, utf-8, en)\r\n");
+    Result gnu = run({"--error-format=gnu", "--messages=en", "--messages=fr", "p.asm"});
+    EXPECT_EQ(gnu.err, Banner + "as6x09: error: bad value in --messages=fr (accepted: sjis, utf-8, en)\r\n");
+}
+
+TEST(LongOptions, OtherWordsBeginningWithTwoDashesAreUnknownOptions)
+{
+    for (const char* word : {"--", "--foo", "--message=en", "--messages-en", "--helpme", "--help=1", "--version=2",
+                             "---messages=en", "--MESSAGES=en", "--error_format=gnu"}) {
+        SCOPED_TRACE(word);
+        Result r = run({word, "p.asm"}, {{"p.asm", " NOP\n"}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, Banner + printed(Message::BadOption, "as6x09", '-'));
+    }
+    // The long words are read and left out of the option letters and the source names.
+    Result r = run({"--messages=sjis", "--error-format=gnu", "-o", "p.asm"}, {{"p.asm", " NOP\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, Banner + totals("$0001(1)", 0));
+    EXPECT_EQ(r.opened, (std::vector<std::string>{"p.asm", "p.asm"}));
+}
+
+// ---- --help and --version --------------------------------------------------------
+
+TEST(HelpAndVersion, WriteToTheStandardOutputAndStop)
+{
+    const std::string version = "HD6309 cross assembler version 01.20T\r\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::map<std::string, std::string> variables;
+        std::string out;
+    } cases[] = {
+        {{"--help"}, {}, usageText("as6x09")},
+        {{"--version"}, {}, version},
+        {{"--messages=en", "--help"}, {}, usageText("as6x09", MessageForm::English)},
+        {{"--help", "--messages=utf-8"}, {}, usageText("as6x09", MessageForm::Utf8)},
+        {{"--help"}, {{"AS6X09_MESSAGES", "en"}}, usageText("as6x09", MessageForm::English)},
+        {{"--version", "--messages=en"}, {}, version},
+        // Nothing else is read, assembled or created; the first of the two wins.
+        {{"-o", "p.asm", "--help"}, {}, usageText("as6x09")},
+        {{"-x", "--version", "-?"}, {}, version},
+        {{"missing.asm", "--help", "--version"}, {}, usageText("as6x09")},
+        {{"--version", "--help"}, {}, version},
+        {{"--help", "--error-format=gnu"}, {}, usageText("as6x09")},
+    };
+    for (const Case& c : cases) {
+        MemoryHost host;
+        host.variables = c.variables;
+        host.files["p.asm"] = " NOP\n";
+        SCOPED_TRACE(c.words[0] + " " + c.words.back());
+        Result r = run(host, c.words);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(hex(r.out), hex(c.out));
+        EXPECT_EQ(r.err, ""); // no banner there either
+        EXPECT_TRUE(r.opened.empty());
+        EXPECT_TRUE(r.created.empty());
+    }
+}
+
+TEST(HelpAndVersion, AFailedWriteIsTold)
+{
+    MemoryHost host;
+    host.outFailsAfter = 10;
+    Result r = run(host, {"--help"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, usageText("as6x09").substr(0, 10));
+    EXPECT_EQ(r.err, printed(Message::CannotWrite, "as6x09", "stdout"));
+}
+
+// ---- the usage text, the README and the manual page agree ------------------------
+
+std::string sourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+// The options a document names: letters as written, long options without
+// their values ("--messages").
+struct Named {
+    std::set<char> letters;
+    std::set<std::string> longOptions;
+    void add(const std::string& option) // at the '-'
+    {
+        if (option.rfind("--", 0) == 0)
+            longOptions.insert(option.substr(0, option.find_first_of("=[ ", 2)));
+        else if (option.size() >= 2)
+            letters.insert(option[1]);
+    }
+};
+
+// The first column of the README's option table.
+Named readmeOptions(std::vector<std::string>* longCells = nullptr)
+{
+    Named named;
+    bool inTable = false;
+    for (const std::string& line : linesOf(sourceFile("README.md"))) {
+        if (line == "| Option | Effect |") {
+            inTable = true;
+            continue;
+        }
+        if (inTable && line.rfind("|", 0) != 0)
+            break;
+        if (!inTable || line.rfind("| `", 0) != 0)
+            continue;
+        std::string cell = line.substr(3, line.find('`', 3) - 3);
+        named.add(cell);
+        if (longCells && cell.rfind("--", 0) == 0)
+            longCells->push_back(cell);
+    }
+    return named;
+}
+
+// The tags of the manual page's OPTIONS section: ".B \-s", ".BR \-l [...]",
+// ".BI \-m name", ".BR \-\-messages= ...".
+Named manualOptions()
+{
+    Named named;
+    std::vector<std::string> lines = linesOf(sourceFile("docs/as6x09.1"));
+    bool inSection = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind(".SH", 0) == 0)
+            inSection = lines[i] == ".SH OPTIONS";
+        if (!inSection || lines[i] != ".TP")
+            continue;
+        std::string tag = lines[i + 1];
+        std::size_t dash = tag.find("\\-");
+        if (dash == std::string::npos)
+            continue;
+        std::string option;
+        for (std::size_t k = dash; k < tag.size() && tag[k] != ' ' && tag[k] != '"'; ++k)
+            if (tag[k] != '\\')
+                option += tag[k];
+        named.add(option);
+    }
+    return named;
+}
+
+TEST(Usage, HelpReadmeAndManualPageNameTheSameOptions)
+{
+    // The usage text names the option letters at the start of its lines and
+    // after a gap of blanks.
+    Result r = run({"--messages=en", "--help"});
+    Named usage;
+    std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 17u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        for (std::size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1))
+            if (at == 1 || (at >= 2 && line.compare(at - 2, 2, "  ") == 0))
+                usage.add(line.substr(at, 2));
+    }
+    Named readme = readmeOptions();
+    Named manual = manualOptions();
+    EXPECT_EQ(usage.letters.size(), 19u);
+    EXPECT_EQ(readme.letters, usage.letters);
+    EXPECT_EQ(manual.letters, usage.letters);
+    // The usage text does not cover the words beginning with "--"; the two
+    // documents name the same ones.
+    EXPECT_EQ(manual.longOptions, readme.longOptions);
+    EXPECT_EQ(readme.longOptions.size(), 4u);
+}
+
+TEST(Usage, EveryLongOptionOfTheReadmeIsAccepted)
+{
+    // `--messages=sjis\|utf-8\|en`: every value shown is accepted.
+    std::vector<std::string> cells;
+    readmeOptions(&cells);
+    ASSERT_FALSE(cells.empty());
+    for (const std::string& cell : cells) {
+        std::size_t equals = cell.find('=');
+        std::vector<std::string> words;
+        if (equals == std::string::npos) {
+            words.push_back(cell);
+        } else {
+            std::string values = cell.substr(equals + 1);
+            for (std::size_t start = 0;;) {
+                std::size_t bar = values.find("\\|", start);
+                words.push_back(cell.substr(0, equals + 1) + values.substr(start, bar - start));
+                if (bar == std::string::npos)
+                    break;
+                start = bar + 2;
+            }
+        }
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            // An unknown option or value would stop the run with status 1.
+            EXPECT_EQ(run({word, "p.asm"}, {{"p.asm", " NOP\n"}}).status, 0);
+        }
     }
 }
 

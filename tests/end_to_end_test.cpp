@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,14 +46,16 @@ protected:
     }
     bool exists(const std::string& name) { return fs::exists(dir_ / name); }
 
-    // Runs the program with the words given, in the temporary directory; its
-    // standard streams go to files read back into out and err, or to the
-    // paths given.
+    // Runs the program with the words given, in the temporary directory, with
+    // AS6X09_MESSAGES as `messages` sets it; its standard streams go to files
+    // read back into out and err, or to the paths given.
     int run(const std::vector<std::string>& words, const char* outPath = ".stdout", const char* errPath = ".stderr")
     {
         pid_t child = fork();
         if (child == 0) {
             if (chdir(dir_.c_str()) != 0)
+                _exit(126);
+            if (messages ? setenv("AS6X09_MESSAGES", messages->c_str(), 1) != 0 : unsetenv("AS6X09_MESSAGES") != 0)
                 _exit(126);
             int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -77,6 +80,7 @@ protected:
 
     fs::path dir_;
     std::string out, err;
+    std::optional<std::string> messages; // AS6X09_MESSAGES in the environment; nothing: unset
 };
 
 TEST_F(EndToEnd, ListingAndObjectFiles)
@@ -154,6 +158,32 @@ TEST_F(EndToEnd, UsageAndUnknownOption)
     EXPECT_EQ(out, "");
     EXPECT_EQ(run({"-Q", "-x", "p.asm"}), 1);
     EXPECT_EQ(err, Banner + printed(Message::BadOption, Program.c_str(), 'x'));
+}
+
+TEST_F(EndToEnd, HelpAndVersionOnTheStandardOutput)
+{
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out, Banner);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(run({"--help", "--messages=en"}), 0);
+    std::string usage = printedIn(MessageForm::English, Message::UsageLine01, Program.c_str());
+    for (int m = static_cast<int>(Message::UsageLine02); m <= static_cast<int>(Message::UsageLine17); ++m)
+        usage += crlf(text(MessageForm::English, static_cast<Message>(m)));
+    EXPECT_EQ(out, usage);
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(EndToEnd, MessageFormFromTheEnvironment)
+{
+    write("e.asm", " NOPE\n");
+    messages = "en";
+    EXPECT_EQ(run({"e.asm"}), 1);
+    EXPECT_EQ(err, Banner + "e.asm     1 : not a mnemonic\r\n\r\n    Obj_Size = $0000(0)\r\n    Total Errors 1\r\n");
+    EXPECT_EQ(run({"--messages=utf-8", "--error-format=gnu", "e.asm"}), 1);
+    EXPECT_EQ(err.substr(0, Banner.size() + 22), Banner + "e.asm:1: error: " + "\xE3\x83\x8B\xE3\x83\xBC");
+    messages = "ja";
+    EXPECT_EQ(run({"e.asm"}), 1);
+    EXPECT_EQ(err, Banner + printed(Message::BadOptionValue, Program.c_str(), "AS6X09_MESSAGES=ja", "sjis, utf-8, en"));
 }
 
 TEST_F(EndToEnd, WritesToAFullDeviceFail)

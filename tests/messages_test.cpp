@@ -1,41 +1,65 @@
-// The message texts as Shift-JIS (code page 932) bytes: a few worked out by
-// hand from the code tables, and every text of the UTF-8 message table
-// compared with the system's own code page 932 converter.
+// The message texts in their three forms: Shift-JIS (code page 932) bytes,
+// a few worked out by hand from the code tables and every text of the
+// message table compared with the system's own code page 932 converter; the
+// same Japanese texts as UTF-8; and the English texts, plain ASCII.
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iconv.h>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace as6x09::test {
 namespace {
 
-// The texts of the message table (src/driver/messages.def, UTF-8), in the
-// order of the Message identifiers, with their escapes undone.
-std::vector<std::string> tableTexts()
+struct TableRow {
+    std::string japanese; // UTF-8
+    std::string english;
+};
+
+// Reads the string literal that starts at the quote at `at`, its escapes
+// undone, and leaves `at` after its closing quote.
+std::string literalAt(const std::string& line, std::size_t& at)
+{
+    std::string text;
+    std::size_t i = at + 1;
+    for (; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\') {
+            text += line[i];
+            continue;
+        }
+        char escaped = line[++i];
+        text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+    }
+    at = i + 1;
+    return text;
+}
+
+// The rows of the message table (src/driver/messages.def), in the order of
+// the Message identifiers.
+std::vector<TableRow> tableRows()
 {
     std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/src/driver/messages.def");
-    std::vector<std::string> texts;
+    std::vector<TableRow> rows;
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("MESSAGE(", 0) != 0)
             continue;
-        std::size_t open = line.find('"');
-        std::string text;
-        for (std::size_t i = open + 1; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] != '\\') {
-                text += line[i];
-                continue;
-            }
-            char escaped = line[++i];
-            text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
-        }
-        texts.push_back(text);
+        std::size_t at = line.find('"');
+        TableRow row;
+        row.japanese = literalAt(line, at);
+        at = line.find('"', at);
+        row.english = at == std::string::npos ? std::string() : literalAt(line, at);
+        rows.push_back(row);
     }
-    return texts;
+    return rows;
 }
 
 bool convertToCp932(const std::string& utf8, std::string& out)
@@ -101,30 +125,135 @@ TEST(Messages, WorkedOutByHand)
 
 TEST(Messages, EveryTextAsCodePage932)
 {
-    std::vector<std::string> texts = tableTexts();
-    ASSERT_EQ(texts.size(), static_cast<std::size_t>(Message::Count));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<TableRow> rows = tableRows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Message::Count));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string expected;
-        if (!convertToCp932(texts[i], expected))
+        if (!convertToCp932(rows[i].japanese, expected))
             GTEST_SKIP() << "no code page 932 converter on this system";
-        EXPECT_EQ(hex(sjis(static_cast<Message>(i))), hex(expected)) << texts[i];
+        EXPECT_EQ(hex(sjis(static_cast<Message>(i))), hex(expected)) << rows[i].japanese;
     }
 }
 
-TEST(Messages, UsageAsWritten)
+TEST(Messages, WorkedOutByHandInUtf8)
+{
+    // Katakana U+30A0..U+30FF are E3 82 A0..E3 83 BF: シ U+30B7 is E3 82 B7,
+    // ョ U+30E7 E3 83 A7, ー U+30FC E3 83 BC, ト U+30C8 E3 83 88, and the
+    // middle dot U+30FB E3 83 BB.
+    EXPECT_EQ(hex(std::string(text(MessageForm::Utf8, Message::ShortBranchOutOfReach)).substr(0, 15)),
+              "E3 82 B7 E3 83 A7 E3 83 BC E3 83 88 E3 83 BB");
+    // ASCII stays itself in every form.
+    for (MessageForm form : {MessageForm::ShiftJis, MessageForm::Utf8, MessageForm::English})
+        EXPECT_EQ(std::string(text(form, Message::UsageLine01)), "usage: %s [-opts] src_file...\n");
+}
+
+// The printf conversions of a text, in order.
+std::vector<std::string> conversions(const std::string& text)
+{
+    static const std::regex conversion("%[-+ #0-9.]*[a-zA-Z%]");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), conversion), end; it != end; ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+TEST(Messages, EveryTextAsUtf8AndInEnglish)
+{
+    std::vector<TableRow> rows = tableRows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Message::Count));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Message m = static_cast<Message>(i);
+        const TableRow& row = rows[i];
+        SCOPED_TRACE(row.japanese);
+        EXPECT_EQ(text(MessageForm::Utf8, m), row.japanese);
+        EXPECT_EQ(text(MessageForm::English, m), row.english);
+        // Plain ASCII: printable characters, and the line end of the texts
+        // that end their line.
+        ASSERT_FALSE(row.english.empty());
+        for (char c : row.english)
+            EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << row.english;
+        EXPECT_EQ(std::count(row.english.begin(), row.english.end(), '\n'), row.english.ends_with('\n') ? 1 : 0);
+        EXPECT_EQ(row.english.ends_with('\n'), row.japanese.ends_with('\n'));
+        // Both are given the same arguments.
+        EXPECT_EQ(conversions(row.english), conversions(row.japanese));
+    }
+}
+
+TEST(Messages, UsageAsWrittenInEachForm)
 {
     // The banner, then the seventeen lines, each ending in CR LF.
-    std::vector<std::string> texts = tableTexts();
-    Result r = run({"-?"});
-    std::string expected = "HD6309 cross assembler version 01.20T\r\nusage: as6x09 [-opts] src_file...\r\n";
-    for (int i = static_cast<int>(Message::UsageLine02); i <= static_cast<int>(Message::UsageLine17); ++i) {
-        std::string line;
-        if (!convertToCp932(texts[static_cast<std::size_t>(i)], line))
-            GTEST_SKIP() << "no code page 932 converter on this system";
-        expected += crlf(line);
+    std::vector<TableRow> rows = tableRows();
+    struct Case {
+        std::vector<std::string> words;
+        int form; // 0 Shift-JIS, 1 UTF-8, 2 English
+    } cases[] = {
+        {{"-?"}, 0},
+        {{"--messages=sjis", "-?"}, 0},
+        {{"--messages=utf-8", "-?"}, 1},
+        {{"-?", "--messages=en"}, 2}, // read before -? wherever it stands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        std::string expected = "HD6309 cross assembler version 01.20T\r\nusage: as6x09 [-opts] src_file...\r\n";
+        for (int i = static_cast<int>(Message::UsageLine02); i <= static_cast<int>(Message::UsageLine17); ++i) {
+            const TableRow& row = rows[static_cast<std::size_t>(i)];
+            std::string line = c.form == 1 ? row.japanese : row.english;
+            if (c.form == 0 && !convertToCp932(row.japanese, line))
+                GTEST_SKIP() << "no code page 932 converter on this system";
+            expected += crlf(line);
+        }
+        Result r = run(c.words);
+        EXPECT_EQ(hex(r.err), hex(expected));
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 0);
     }
-    EXPECT_EQ(hex(r.err), hex(expected));
-    EXPECT_EQ(r.status, 0);
+}
+
+// The README's message table shows every message but the banner and the
+// usage lines, each with its English text, as the table has them (a name
+// that follows the message stands as "(name)", the missing character as 'x').
+TEST(Messages, ReadmeTableShowsEveryTextWithItsEnglishOne)
+{
+    auto withoutLineEnd = [](std::string text) {
+        if (text.ends_with('\n'))
+            text.pop_back();
+        return text;
+    };
+    std::set<std::pair<std::string, std::string>> table;
+    std::vector<TableRow> rows = tableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Message m = static_cast<Message>(i);
+        if (m == Message::Banner || (m >= Message::UsageLine01 && m <= Message::UsageLine17))
+            continue;
+        table.insert({withoutLineEnd(rows[i].japanese), withoutLineEnd(rows[i].english)});
+    }
+
+    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/README.md");
+    std::set<std::pair<std::string, std::string>> readme;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| Message | English", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (inTable && line.rfind("|", 0) != 0)
+            break;
+        if (!inTable || line.rfind("| `", 0) != 0)
+            continue;
+        std::size_t end = line.find("` | `");
+        ASSERT_NE(end, std::string::npos) << line;
+        std::string japanese = line.substr(3, end - 3);
+        std::string english = line.substr(end + 5, line.find("` |", end + 5) - end - 5);
+        auto undo = [](std::string text, const std::string& name) {
+            if (text.ends_with(name))
+                text.resize(text.size() - name.size());
+            if (std::size_t x = text.find("'x'"); x != std::string::npos)
+                text[x + 1] = ' ';
+            return text;
+        };
+        readme.insert({undo(japanese, "(name)"), undo(english, " (name)")});
+    }
+    EXPECT_EQ(readme, table);
 }
 
 } // namespace

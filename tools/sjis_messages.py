@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Turn the UTF-8 message table into Shift-JIS (code page 932) string literals.
+"""Turn the message table into the string literals of its three forms.
 
-usage: sjis_messages.py messages.def messages_sjis.inc
+usage: sjis_messages.py messages.def message_texts.inc
 
-Each line MESSAGE(Name, "text") of the input becomes MESSAGE(Name, "bytes") in
-the output, with every byte outside printable ASCII written as an octal escape
-(octal escapes never swallow a following digit, unlike hex escapes).
+Each line MESSAGE(Name, "japanese", "english") of the input (UTF-8) becomes
+MESSAGE(Name, "shift-jis", "utf-8", "english") in the output: the Japanese text
+as Shift-JIS (code page 932) bytes and as UTF-8 bytes, and the English text,
+every byte outside printable ASCII written as an octal escape (octal escapes
+never swallow a following digit, unlike hex escapes).
+
+The table is refused when an English text is not plain ASCII, or when its
+printf conversions differ from the Japanese text's: both are given the same
+arguments.
 """
 import re
 import sys
 
-LINE = re.compile(r'^MESSAGE\((\w+),\s*"((?:[^"\\]|\\.)*)"\)\s*$')
+STRING = r'"((?:[^"\\]|\\.)*)"'
+LINE = re.compile(r'^MESSAGE\((\w+),\s*' + STRING + r',\s*' + STRING + r'\)\s*$')
 ESCAPES = {'n': '\n', 't': '\t', '\\': '\\', '"': '"', "'": "'"}
+CONVERSION = re.compile(r'%[-+ #0-9.]*[a-zA-Z%]')
 
 
 def unescape(text):
@@ -46,10 +54,14 @@ def main():
                 continue
             match = LINE.match(line)
             if not match:
-                sys.exit(f'{source}:{number}: not a MESSAGE line')
-            name, text = match.groups()
-            data = unescape(text).encode('cp932')
-            lines.append(f'MESSAGE({name}, {literal(data)})')
+                sys.exit(f'{source}:{number}: not a MESSAGE(name, "japanese", "english") line')
+            name, japanese, english = match.group(1), unescape(match.group(2)), unescape(match.group(3))
+            if not english.isascii():
+                sys.exit(f'{source}:{number}: the English text of {name} is not plain ASCII')
+            if CONVERSION.findall(japanese) != CONVERSION.findall(english):
+                sys.exit(f'{source}:{number}: the two texts of {name} take different arguments')
+            forms = (japanese.encode('cp932'), japanese.encode('utf-8'), english.encode('ascii'))
+            lines.append(f'MESSAGE({name}, ' + ', '.join(literal(form) for form in forms) + ')')
     with open(target, 'w', encoding='ascii') as f:
         f.write('// Generated from messages.def; do not edit.\n')
         f.write('\n'.join(lines) + '\n')

@@ -1,12 +1,15 @@
-// Source errors and fatal stops.
+// Source errors, fatal stops and the other messages of the program itself.
 #include "driver/assembler.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace as6x09 {
 
 void stopProgram(int status) { throw ProgramExit{status}; }
+
+const char* text(const Assembler& as, Message message) { return text(as.options.messageForm, message); }
 
 void reportError(Assembler& as, const char* message)
 {
@@ -23,7 +26,7 @@ void reportError(Assembler& as, const char* message)
             d.errorFile.attach(std::move(file), true, o.errorFileName);
             d.errorStream = &d.errorFile;
         } else {
-            as.standardError.printf(text(Message::CannotOpen), o.programName.c_str(), o.errorFileName.c_str());
+            tell(as, Severity::Warning, Message::CannotOpen, o.errorFileName.c_str());
         }
     }
     std::string line = errorLine(as, message);
@@ -42,40 +45,71 @@ void reportError(Assembler& as, const char* message)
 
 std::string errorLine(Assembler& as, const char* message)
 {
-    char number[24];
-    std::snprintf(number, sizeof number, " %5lld : ", static_cast<long long>(as.input.lineNumber));
+    char number[40];
+    long long line = static_cast<long long>(as.input.lineNumber);
+    if (as.options.errorFormat == ErrorFormat::Gnu)
+        std::snprintf(number, sizeof number, ":%lld: error: ", line);
+    else
+        std::snprintf(number, sizeof number, " %5lld : ", line);
     return std::string(as.input.currentFileName) + number + message + "\n";
 }
 
 void stopAtLine(Assembler& as, Message message)
 {
     writeQueuedReports(as);
-    as.diagnostics.errorStream->puts(errorLine(as, text(message)).c_str());
+    as.diagnostics.errorStream->puts(errorLine(as, text(as, message)).c_str());
     stopProgram(1);
 }
 
-void reportError(Assembler& as, Message message) { reportError(as, text(message)); }
+void reportError(Assembler& as, Message message) { reportError(as, text(as, message)); }
 
 void reportErrorWithName(Assembler& as, Message message, const char* name)
 {
     if (!as.inPass2())
         return;
+    // The English sentence takes a blank before its parenthesis.
+    const char* format = as.options.messageForm == MessageForm::English ? "%s (%s)" : "%s(%s)";
     char combined[160];
-    std::snprintf(combined, sizeof combined, "%s(%s)", text(message), name);
+    std::snprintf(combined, sizeof combined, format, text(as, message), name);
     reportError(as, combined);
 }
 
-void fatalOpenFailure(Assembler& as, const char* name)
+const char* beginProgramMessage(Assembler& as, OutputStream& out, MessagePlace place, Severity severity,
+                                Message message)
+{
+    const char* rest = text(as, message);
+    bool named = std::strncmp(rest, "%s:", 3) == 0;
+    if (as.options.errorFormat == ErrorFormat::Gnu) {
+        const char* kind = severity == Severity::Error ? "error" : "warning";
+        if (place == MessagePlace::CurrentLine)
+            out.printf("%s:%lld: %s: ", as.input.currentFileName, static_cast<long long>(as.input.lineNumber), kind);
+        else
+            out.printf("%s: %s: ", fileNamePart(as.options.programName.c_str()), kind);
+        if (named) {
+            rest += 3;
+            while (*rest == ' ')
+                ++rest;
+        }
+    } else if (named) {
+        out.puts(as.options.programName.c_str());
+        rest += 2; // from the colon on
+    }
+    return rest;
+}
+
+OutputStream& standardErrorOf(Assembler& as) { return as.standardError; }
+
+void fatalOpenFailure(Assembler& as, const char* name, MessagePlace place)
 {
     writeQueuedReports(as);
-    as.standardError.printf(text(Message::CannotOpen), as.options.programName.c_str(), name);
+    tellOn(as, as.standardError, place, Severity::Error, Message::CannotOpen, name);
     stopProgram(1);
 }
 
 void fatalReadFailure(Assembler& as, const char* name)
 {
     writeQueuedReports(as);
-    as.standardError.printf(text(Message::CannotRead), as.options.programName.c_str(), name);
+    tellOn(as, as.standardError, MessagePlace::Program, Severity::Error, Message::CannotRead, name);
     stopProgram(1);
 }
 
@@ -88,7 +122,7 @@ void tellFailedStandardError(Assembler& as)
     OutputStream last;
     try {
         last.attach(as.host.standardError(), true, as.standardError.name());
-        last.printf(text(Message::CannotWrite), as.options.programName.c_str(), last.name().c_str());
+        tellOn(as, last, MessagePlace::Program, Severity::Error, Message::CannotWrite, last.name().c_str());
         last.close();
     } catch (const WriteFailure&) {
         // Nothing is left to tell it on.
@@ -113,8 +147,7 @@ void reportWriteFailure(Assembler& as, const OutputStream& failed)
             continue;
         }
         try {
-            as.standardError.printf(text(Message::CannotWrite), as.options.programName.c_str(),
-                                    current->name().c_str());
+            tell(as, Severity::Error, Message::CannotWrite, current->name().c_str());
         } catch (const WriteFailure& another) {
             next = another.stream;
         } catch (const std::bad_alloc&) {
@@ -125,7 +158,7 @@ void reportWriteFailure(Assembler& as, const OutputStream& failed)
 
 void outOfMemory(Assembler& as)
 {
-    as.standardError.printf(text(Message::OutOfMemory), as.options.programName.c_str());
+    tell(as, Severity::Error, Message::OutOfMemory);
     stopProgram(1);
 }
 

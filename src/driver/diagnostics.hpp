@@ -22,6 +22,9 @@ struct Diagnostics {
     OutputStream* errorStream = nullptr;
 };
 
+// The message in the run's form (--messages, AS6X09_MESSAGES).
+const char* text(const Assembler& as, Message message);
+
 void reportError(Assembler& as, const char* message);
 void reportError(Assembler& as, Message message);
 void reportErrorWithName(Assembler& as, Message message, const char* name);
@@ -30,7 +33,40 @@ std::string errorLine(Assembler& as, const char* message);
 // A fatal stop told as a source error of the current line, whatever the pass.
 [[noreturn]] void stopAtLine(Assembler& as, Message message);
 
-[[noreturn]] void fatalOpenFailure(Assembler& as, const char* name);
+// Where a message of the program itself stands under --error-format=gnu: at
+// the program ("as6x09: error: ...") or at the statement being assembled,
+// which caused it ("t.asm:3: error: ...").  The standard form does not say.
+enum class MessagePlace { Program, CurrentLine };
+// An error stops the run or fails it; after a warning the run goes on and
+// its status is what it would have been.
+enum class Severity { Error, Warning };
+
+// Writes what stands before the text of a message of the program itself
+// (not a source error) and answers the rest of the text.  A text of the table
+// that begins with "%s:" has the program's name there; under
+// --error-format=gnu the place and the severity take its stead.
+const char* beginProgramMessage(Assembler& as, OutputStream& out, MessagePlace place, Severity severity,
+                                Message message);
+OutputStream& standardErrorOf(Assembler& as);
+
+// A message of the program itself, with the printf arguments of its text
+// after the program's name.
+template <typename... Args>
+void tellOn(Assembler& as, OutputStream& out, MessagePlace place, Severity severity, Message message, Args... args)
+{
+    const char* rest = beginProgramMessage(as, out, place, severity, message);
+    if constexpr (sizeof...(Args) == 0)
+        out.puts(rest);
+    else
+        out.printf(rest, args...);
+}
+// The same on the standard error stream, at the program.
+template <typename... Args> void tell(Assembler& as, Severity severity, Message message, Args... args)
+{
+    tellOn(as, standardErrorOf(as), MessagePlace::Program, severity, message, args...);
+}
+
+[[noreturn]] void fatalOpenFailure(Assembler& as, const char* name, MessagePlace place = MessagePlace::Program);
 [[noreturn]] void fatalReadFailure(Assembler& as, const char* name);
 [[noreturn]] void outOfMemory(Assembler& as);
 // The fatal message for an output that failed (WriteFailure); the caller stops with status 1.

@@ -1,12 +1,15 @@
-// The host services the assembler stands on: files to read, files to write and
-// the two standard streams.  The assembler never touches the platform directly,
-// so tests and the fuzzer can run it in-process against files held in memory.
+// The host services the assembler stands on: files to read, files to write,
+// the two standard streams and the environment's variables.  The assembler
+// never touches the platform directly, so tests and the fuzzer can run it
+// in-process against files held in memory.
 // Every output answers whether it could be written, and every input whether
 // it could be read: a failed write or read is fatal.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace as6x09 {
 
@@ -40,6 +43,8 @@ public:
     virtual std::unique_ptr<OutputFile> openOutput(const char* path) = 0;
     virtual OutputFile& standardOutput() = 0;
     virtual OutputFile& standardError() = 0;
+    // The value of an environment variable, or nothing when it is not set.
+    virtual std::optional<std::string> environment(const char* name) = 0;
 };
 
 // The host of a real process: the file system and the process's streams.
@@ -49,6 +54,7 @@ public:
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
     OutputFile& standardOutput() override;
     OutputFile& standardError() override;
+    std::optional<std::string> environment(const char* name) override;
 };
 
 } // namespace as6x09

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace as6x09 {
 namespace {
@@ -48,13 +51,104 @@ std::uint16_t parseSignedDecimal(const char* p)
     return negative ? static_cast<std::uint16_t>(-value) : value;
 }
 
+// The long option a word names, and its value after the '=' (nothing when
+// the word has none).
+enum class LongOption { None, Messages, ErrorFormat, Help, Version };
+
+LongOption longOptionOf(std::string_view word, std::optional<std::string_view>& value)
+{
+    value.reset();
+    for (auto [name, option] : {std::pair{std::string_view("--messages"), LongOption::Messages},
+                                std::pair{std::string_view("--error-format"), LongOption::ErrorFormat}}) {
+        if (word.substr(0, name.size()) != name)
+            continue;
+        if (word.size() == name.size())
+            return option;
+        if (word[name.size()] == '=') {
+            value = word.substr(name.size() + 1);
+            return option;
+        }
+    }
+    if (word == "--help")
+        return LongOption::Help;
+    if (word == "--version")
+        return LongOption::Version;
+    return LongOption::None;
+}
+
+constexpr const char* MessagesVariable = "AS6X09_MESSAGES";
+
 } // namespace
+
+bool isLongOption(const std::string& word)
+{
+    std::optional<std::string_view> value;
+    return longOptionOf(word, value) != LongOption::None;
+}
+
+LongOptions readLongOptions(Assembler& as)
+{
+    Options& o = as.options;
+    LongOptions found;
+    auto refuse = [&](std::string shown, const char* accepted) {
+        if (found.badValue.empty()) {
+            found.badValue = std::move(shown);
+            found.accepted = accepted;
+        }
+    };
+    // The variable gives the form unless a word chooses one; a bad value of
+    // it is an error only then.  An empty variable is not set.
+    std::optional<std::string> variable = as.host.environment(MessagesVariable);
+    bool variableBad = false;
+    if (variable && !variable->empty()) {
+        if (auto form = messageFormNamed(*variable))
+            o.messageForm = *form;
+        else
+            variableBad = true;
+    }
+    bool formChosen = false;
+    for (std::size_t i = 1; i < o.words.size(); ++i) {
+        const std::string& word = o.words[i];
+        std::optional<std::string_view> value;
+        LongOption option = longOptionOf(word, value);
+        switch (option) {
+        case LongOption::None:
+            break;
+        case LongOption::Messages:
+            formChosen = true;
+            if (auto form = value ? messageFormNamed(*value) : std::nullopt)
+                o.messageForm = *form;
+            else
+                refuse(word, MessageFormNames);
+            break;
+        case LongOption::ErrorFormat:
+            if (value && *value == "gnu")
+                o.errorFormat = ErrorFormat::Gnu;
+            else
+                refuse(word, "gnu");
+            break;
+        case LongOption::Help:
+        case LongOption::Version:
+            if (found.request == RunRequest::Assemble)
+                found.request = option == LongOption::Help ? RunRequest::Help : RunRequest::Version;
+            break;
+        }
+    }
+    if (variableBad && !formChosen)
+        refuse(std::string(MessagesVariable) + "=" + *variable, MessageFormNames);
+    return found;
+}
+
+void writeUsage(Assembler& as, OutputStream& out)
+{
+    out.printf(text(as, UsageLines[0]), as.options.programName.c_str());
+    for (std::size_t i = 1; i < std::size(UsageLines); ++i)
+        out.puts(text(as, UsageLines[i]));
+}
 
 void printUsage(Assembler& as)
 {
-    as.standardError.printf(text(UsageLines[0]), as.options.programName.c_str());
-    for (std::size_t i = 1; i < std::size(UsageLines); ++i)
-        as.standardError.puts(text(UsageLines[i]));
+    writeUsage(as, as.standardError);
     stopProgram(0);
 }
 
@@ -103,7 +197,7 @@ void parseOption(Assembler& as, const char* word)
             if (as.branches.branchTable)
                 o.optimizeBranches = true;
             else
-                as.standardError.puts(text(Message::BranchTableNoMemory));
+                tell(as, Severity::Warning, Message::BranchTableNoMemory);
             continue;
         case 'M':
             if (*argument != '\0') {
@@ -132,7 +226,7 @@ void parseOption(Assembler& as, const char* word)
         case 'A':
             as.object.verbatimTable.reset(new (std::nothrow) VerbatimLine[VerbatimTableSize]());
             if (!as.object.verbatimTable) {
-                as.standardError.puts(text(Message::VerbatimNoMemory));
+                tell(as, Severity::Warning, Message::VerbatimNoMemory);
                 continue;
             }
             as.object.objectBuffer.capacity = 16;
@@ -151,7 +245,7 @@ void parseOption(Assembler& as, const char* word)
         case 'I':
             o.includeDirectories.emplace_back(*argument != '\0' ? argument : ".");
             if (o.includeDirectories.back().size() > MaxIncludeDirectory) {
-                as.standardError.puts(text(Message::CommandLineNameTooLong));
+                tell(as, Severity::Error, Message::CommandLineNameTooLong);
                 stopProgram(1);
             }
             return;
@@ -160,7 +254,7 @@ void parseOption(Assembler& as, const char* word)
             parseStartAndEnter(as, argument);
             return;
         default:
-            as.standardError.printf(text(Message::BadOption), o.programName.c_str(), letter);
+            tell(as, Severity::Error, Message::BadOption, letter);
             stopProgram(1);
         }
     }
@@ -174,7 +268,7 @@ void defineCommandLineLabels(Assembler& as)
         if (word.size() < 2 || word[0] != '-' || (word[1] != 'd' && word[1] != 'D'))
             continue;
         if (word.size() == 2) {
-            as.standardError.puts(text(Message::DefineWithoutName));
+            tell(as, Severity::Warning, Message::DefineWithoutName);
             continue;
         }
         as.input.line.assign(word.data() + 2, word.size() - 2);

@@ -17,6 +17,8 @@ void readCommandLine(Assembler& as)
     const auto& words = as.options.words;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
+        if (isLongOption(word))
+            continue; // read before the others
         if (!word.empty() && word[0] == '-') {
             if (word.size() == 1)
                 printUsage(as);
@@ -25,7 +27,7 @@ void readCommandLine(Assembler& as)
             // A longer name would have to be cut, and the cut name could be
             // another file: the run stops before any file is opened.
             if (word.size() > MaxFileNameLength) {
-                as.standardError.puts(text(Message::CommandLineNameTooLong));
+                tell(as, Severity::Error, Message::CommandLineNameTooLong);
                 stopProgram(1);
             }
             if (as.options.sourceNames.empty())
@@ -77,11 +79,26 @@ int drive(Assembler& as)
 {
     Options& o = as.options;
     o.programName = o.words.empty() ? std::string("as6x09") : o.words[0];
-    as.standardError.puts(text(Message::Banner));
+    LongOptions asked = readLongOptions(as);
+    // What --help and --version write is the output the user asked for: it
+    // goes to the standard output, and the banner is not written before it.
+    if (asked.badValue.empty() && asked.request == RunRequest::Help) {
+        writeUsage(as, as.standardOutput);
+        return 0;
+    }
+    if (asked.badValue.empty() && asked.request == RunRequest::Version) {
+        as.standardOutput.puts(text(as, Message::Banner));
+        return 0;
+    }
+    as.standardError.puts(text(as, Message::Banner));
+    if (!asked.badValue.empty()) {
+        tell(as, Severity::Error, Message::BadOptionValue, asked.badValue.c_str(), asked.accepted);
+        return 1;
+    }
 
     readCommandLine(as);
     if (o.sourceNames.empty()) {
-        as.standardError.printf(text(Message::UsageShort), o.programName.c_str());
+        as.standardError.printf(text(as, Message::UsageShort), o.programName.c_str());
         return 1;
     }
     deriveNames(as);

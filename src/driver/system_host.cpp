@@ -2,6 +2,7 @@
 #include "driver/host.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace as6x09 {
@@ -85,6 +86,14 @@ OutputFile& SystemHost::standardError()
 {
     static StdioOutput err(stderr, false);
     return err;
+}
+
+std::optional<std::string> SystemHost::environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
 }
 
 } // namespace as6x09

@@ -119,7 +119,7 @@ public:
         if (!file_) {
             if (as_.options.verbose)
                 as_.standardError.printf("[%s]\n", firstPath_);
-            fatalOpenFailure(as_, firstPath_);
+            fatalOpenFailure(as_, firstPath_, MessagePlace::CurrentLine);
         }
         if (as_.options.verbose)
             as_.standardError.printf("[%s]\n", path_);

@@ -96,7 +96,7 @@ bool expectChar(Assembler& as, char ch)
         return true;
     // The message names the missing character between its quotes.
     char message[64];
-    std::strncpy(message, text(Message::ExpectedCharacter), sizeof message - 1);
+    std::strncpy(message, text(as, Message::ExpectedCharacter), sizeof message - 1);
     message[sizeof message - 1] = '\0';
     if (char* gap = std::strstr(message, "' '"))
         gap[1] = ch;

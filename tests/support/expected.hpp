@@ -13,13 +13,20 @@ namespace as6x09::test {
 
 inline const std::string Banner = "HD6309 cross assembler version 01.20T\r\n";
 
-// A message of the table with its printf arguments filled in, as written (CR LF).
-template <typename... Args> std::string printed(Message m, Args... args)
+// A message of the table in the given form with its printf arguments filled
+// in, as written (CR LF).
+template <typename... Args> std::string printedIn(MessageForm form, Message m, Args... args)
 {
     char buffer[1024];
-    std::string format = sjis(m);
+    std::string format = text(form, m);
     std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
     return crlf(buffer);
+}
+
+// The same in the default form, Shift-JIS.
+template <typename... Args> std::string printed(Message m, Args... args)
+{
+    return printedIn(MessageForm::ShiftJis, m, args...);
 }
 
 // The totals on the standard error stream after pass 2.

@@ -105,6 +105,14 @@ OutputFile& MemoryHost::standardError()
     return *errSink_;
 }
 
+std::optional<std::string> MemoryHost::environment(const char* name)
+{
+    auto it = variables.find(name);
+    if (it == variables.end())
+        return std::nullopt;
+    return it->second;
+}
+
 const std::string& Result::file(const std::string& name) const
 {
     auto it = files.find(name);
@@ -205,7 +213,7 @@ std::string hex(const std::string& data)
     return out;
 }
 
-std::string sjis(Message m) { return text(m); }
+std::string sjis(Message m) { return text(MessageForm::ShiftJis, m); }
 
 std::string errorLine(const std::string& file, int line, const std::string& message)
 {

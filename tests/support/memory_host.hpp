@@ -17,14 +17,15 @@ namespace as6x09::test {
 
 class MemoryHost : public Host {
 public:
-    std::map<std::string, std::string> files; // what can be read, and what was written
-    std::set<std::string> directories;        // names that are directories
-    std::set<std::string> unwritable;         // names that cannot be created
-    std::set<std::string> unreadable;         // names that exist but cannot be read
-    std::vector<std::string> opened;          // every name opened for reading, in order
-    std::vector<std::string> created;         // every name opened for writing, in order
-    std::string out;                          // the standard output
-    std::string err;                          // the standard error
+    std::map<std::string, std::string> files;     // what can be read, and what was written
+    std::set<std::string> directories;            // names that are directories
+    std::set<std::string> unwritable;             // names that cannot be created
+    std::set<std::string> unreadable;             // names that exist but cannot be read
+    std::vector<std::string> opened;              // every name opened for reading, in order
+    std::vector<std::string> created;             // every name opened for writing, in order
+    std::string out;                              // the standard output
+    std::string err;                              // the standard error
+    std::map<std::string, std::string> variables; // the environment
 
     // Outputs that fail, set before the run: a write fails once the output
     // would hold more than the given number of bytes (it keeps those up to
@@ -41,6 +42,7 @@ public:
     std::unique_ptr<OutputFile> openOutput(const char* path) override;
     OutputFile& standardOutput() override;
     OutputFile& standardError() override;
+    std::optional<std::string> environment(const char* name) override;
 
 private:
     class Sink;

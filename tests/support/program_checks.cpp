@@ -45,7 +45,7 @@ std::string firstDifference(const std::string& got, const std::string& want)
 }
 
 const char* const MessageNames[] = {
-#define MESSAGE(name, text) #name,
+#define MESSAGE(name, japanese, english) #name,
 #include "driver/messages.def"
 #undef MESSAGE
 };
@@ -59,7 +59,7 @@ std::string readable(std::string lines)
     // hold another ("式中に邪魔な文字がある").
     std::vector<std::pair<std::string, const char*>> parts;
     for (int m = 0; m < static_cast<int>(Message::Count); ++m) {
-        std::string message = text(static_cast<Message>(m));
+        std::string message = text(MessageForm::ShiftJis, static_cast<Message>(m));
         std::size_t longest = 0, length = 0;
         for (std::size_t at = 0, from = 0; at <= message.size(); ++at)
             if (at == message.size() || message[at] == '%' || message[at] == '\n') {
