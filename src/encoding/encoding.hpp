@@ -60,7 +60,8 @@ bool useShortForm(const Assembler& as, std::uint16_t value);
 // known, not forced long ('>'), and lie in the direct page, at its byte last
 // at most (an instruction pair addresses the bytes after v too).
 bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last = 0xFF);
-// The form of the offset v of n,R with the index register r.
+// The form of the offset v of n,R with the index register r (X, Y, U, S or
+// W): the shortest that holds a known value, or the one '<' or '>' asks for.
 enum class OffsetSize { None, FiveBits, EightBits, SixteenBits };
 OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r);
 std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r);
