@@ -56,6 +56,9 @@ Reg parseRegister(Assembler& as, RegisterList allowed);
 // TFM); nullptr, reported, when there is none.
 const RegisterRow* pairRegister(Assembler& as, RegisterList allowed);
 bool useShortForm(const Assembler& as, std::uint16_t value);
+// Whether the address v lies in the page of the last SETDP, at its byte last
+// at most.
+bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned last = 0xFF);
 // The direct form for the address v: '<' forces it; otherwise v must be
 // known, not forced long ('>'), and lie in the direct page, at its byte last
 // at most (an instruction pair addresses the bytes after v too).
@@ -78,6 +81,7 @@ void handleLoadEffective(Assembler& as);
 void handleImmediateOnly(Assembler& as);
 void handleLdq(Assembler& as);
 void handleImmediateMemoryOp(Assembler& as);
+void handleBitTransfer(Assembler& as);
 void handleRegisterPair(Assembler& as);
 void handleTfm(Assembler& as);
 void handleStackOp(Assembler& as, bool onUStack, bool isPull);

@@ -182,13 +182,17 @@ OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r)
     return OffsetSize::SixteenBits;
 }
 
+bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
+{
+    return static_cast<std::uint16_t>(v - as.pass.encoding.directPage * 256) <= last;
+}
+
 bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
 {
     const ExpressionState& e = as.expression;
     if (e.forceShortForm)
         return true;
-    return static_cast<std::uint16_t>(v - as.pass.encoding.directPage * 256) <= last && e.valueKnown &&
-           !e.forceLongForm;
+    return inDirectPage(as, v, last) && e.valueKnown && !e.forceLongForm;
 }
 
 bool useShortForm(const Assembler& as, std::uint16_t value)

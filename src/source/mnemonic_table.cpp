@@ -314,6 +314,15 @@ const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
     quad("ADDQ",        0x89, 0x8B),
     quad("SUBQ",        0x82, 0x80),
     op6309("BITMD",  0x11, 0x3C, handleImmediateOnly),
+    op6309("LDMD",   0x11, 0x3D, handleImmediateOnly),
+    op6309("BAND",   0x11, 0x30, handleBitTransfer),
+    op6309("BIAND",  0x11, 0x31, handleBitTransfer),
+    op6309("BOR",    0x11, 0x32, handleBitTransfer),
+    op6309("BIOR",   0x11, 0x33, handleBitTransfer),
+    op6309("BEOR",   0x11, 0x34, handleBitTransfer),
+    op6309("BIEOR",  0x11, 0x35, handleBitTransfer),
+    op6309("LDBT",   0x11, 0x36, handleBitTransfer),
+    op6309("STBT",   0x11, 0x37, handleBitTransfer),
 
     // ---- directives -----------------------------------------------------------
     op("OS9",        0x10, 0x3F, handleOs9),
