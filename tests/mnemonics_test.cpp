@@ -41,7 +41,8 @@ const char* const AllNames =
     "ANDR, CMPR, EORR, ORR, SBCR, SUBR, TFM, AIM, BIM, TIM, EIM, OIM, ADDE, CLRE, CMPE, COME, DECE, INCE, LDE, "
     "STE, SUBE, TSTE, ADDF, CLRF, CMPF, COMF, DECF, INCF, LDF, STF, SUBF, TSTF, DIVQ, LDQ, STQ, ASLQ, ASRQ, "
     "CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, LDMD, BAND, BIAND, BOR, "
-    "BIOR, BEOR, BIEOR, LDBT, STBT, OS9, MOD, EMOD, FCB, FCC, FCS, FDB, RZB, RMB, EQU, SET, CSECT, ENDSECT, SETDP, "
+    "BIOR, BEOR, BIEOR, LDBT, STBT, OS9, MOD, EMOD, FCB, FCC, FCS, FCN, FDB, RZB, FILL, RMB, EQU, SET, CSECT, ENDSECT, "
+    "SETDP, "
     "ORG, END, LIB, USE, INCLUDE, .INCLUDE, IF, IFNE, IFN, "
     "IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, .ELSIF, .ENDIF, OPT, VSECT, "
     "PSECT, SPC, NAM, TTL, FAIL, PAG";
@@ -69,7 +70,7 @@ bool reportsNotAMnemonic(const std::string& errors)
 TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
-    ASSERT_EQ(names.size(), 288u);
+    ASSERT_EQ(names.size(), 290u);
     for (const std::string& name : names) {
         std::string lower = name;
         for (char& c : lower)

@@ -47,7 +47,7 @@ struct MnemonicEntry {
     std::uint8_t flags = 0; // RowFlag bits
 };
 
-constexpr int MnemonicCount = 288;
+constexpr int MnemonicCount = 290;
 extern const MnemonicEntry MnemonicTable[MnemonicCount + 1];
 
 struct MnemonicIndex {
