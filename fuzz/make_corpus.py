@@ -196,6 +196,17 @@ seed("04-hd6309", O, L, 0, """\
         LDQ     #$12345678
         STQ     ,X
         BITMD   #$80
+        LDMD    #1
+        BAND    A,1,2,$40
+        BIAND   B,7,0,<$1234
+        BOR     CC,0,7,FLAGS
+        BIOR    A,3,5,$10
+        BEOR    B,2,4,$10
+        BIEOR   CC,6,1,$10
+        LDBT    A,5,6,$10
+        STBT    B,6,3,$47
+        LDA     <0,X
+        STA     >5,Y
         AIM     #$F0,$10
         OIM     #$0F,,X
         EIM     #$FF,5,Y
@@ -212,6 +223,7 @@ seed("04-hd6309", O, L, 0, """\
         ROLD
         RORD
         TSTD
+FLAGS   EQU     $20
         END
 """)
 
@@ -247,6 +259,8 @@ seed("06-6809-emulation", M6809, L, 0, """\
         ANDD    #$0F0F
         ORD     ,X
         EORD    2,Y
+        ORD     <0,X
+        ANDD    >-1,S
         ASLD
         ASRD
         CLRD
@@ -302,6 +316,8 @@ TEXT    FCC     /slash/,"quote",|bar|,10,$0D
 MARK    FCS     /end/
 SPACE   RMB     10
 ZERO    RZB     4
+FILLED  FILL    $E5,9
+NAME    FCN     /name/
 COUNT   SET     1
 COUNT   SET     COUNT+1
 EXPR    EQU     (1+2)*3-4/2%3

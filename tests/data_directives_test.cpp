@@ -1,5 +1,6 @@
-// FCB, FDB, FCC, FCS, RZB and RMB: the bytes they place, the reports they
-// make, RMB in each of its modes and the listing of long data statements.
+// FCB, FDB, FCC, FCS, FCN, RZB, FILL and RMB: the bytes they place, the
+// reports they make, RMB in each of its modes and the listing of long data
+// statements.
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
@@ -97,6 +98,67 @@ TEST(FccFcs, DelimitedStringsNumbersAndModuleName)
     });
 }
 
+TEST(Fcn, StringsOfFccAndAZeroByte)
+{
+    checkCases({
+        {" FCN /ABC/\n", "41 42 43 00", {}},
+        {" FCN /AB/,13,'C'\n", "41 42 0D 43 00", {}},
+        {" FCN //\n", "00", {}},
+        {" FCN $modnam\n", "4E 41 4D 45 00", {}, {"-mNAME"}},
+        // The zero byte follows also a string left open.
+        {" FCN /AB\n", "41 42 00", {{1, Message::MissingDelimiter}, {1, Message::ExtraCharacters}}},
+    });
+}
+
+TEST(Fill, CountBytesOfTheValue)
+{
+    checkCases({
+        {" FILL $E5,3\n", "E5 E5 E5", {}},
+        {" FILL -1,2\n FILL -128,1\n FILL 255,1\n", "FF FF 80 FF", {}},
+        {" FILL 0,2\n FCB 1\n", "00 00 01", {}},
+        // The value as an FCB byte: reported outside -128..255, its low 8 bits used.
+        {" FILL $123,2\n", "23 23", {{1, Message::ByteOutOfRange}}},
+        {" FILL -129,1\n", "7F", {{1, Message::ByteOutOfRange}}},
+        // A value further down is no matter; a count further down is, as for RZB.
+        {" FILL V,2\nV EQU 9\n", "09 09", {}},
+        {" FILL 7,N\nN EQU 2\n", "07 07", {{1, Message::ValueNotConstant}}},
+        // A count of 0 or a negative one (0x8000 and above) emits nothing.
+        {" FILL 1,0\n FILL 1,-1\n FILL 1,$8000\n FCB 2\n", "02", {}},
+        // Past $FFFF: reported once.
+        {" ORG $FFFE\n FILL 1,3\n", "01 01 01", {{2, Message::PastAddressSpace}}},
+    });
+    // Without the count nothing is emitted.
+    Result r = assemble(" FILL 5\n FCB 1\n");
+    EXPECT_EQ(hex(r.file("test.o")), "01");
+    EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, missing(',')));
+}
+
+TEST(Fill, LargeCountsAcrossRecords)
+{
+    std::string image = objectOf(" FILL $A5,$7FFF\n FCB 1\n");
+    EXPECT_EQ(image, std::string(0x7FFF, '\xA5') + "\x01");
+
+    // S-records of 32 bytes: 33 bytes of AA make a full record and one of one byte.
+    std::string full = "S1230000";
+    for (int i = 0; i < 32; ++i)
+        full += "AA";
+    EXPECT_EQ(assemble(" FILL $AA,33\n", {"-f"}).file("test.s"), full + "9C\r\nS1040020AA31\r\nS903FFFFFE\r\n");
+
+    // Zeros RMB holds back (-r -k) go before its bytes.
+    Result held = assemble(" FCB 1\n RMB 2\n FILL 5,2\n", {"-o", "-k", "-r"});
+    EXPECT_EQ(hex(held.file("test.o")), hex(bytes("00 0005 0000 01 00 00 05 05 FF 0000 0000 1A")));
+}
+
+TEST(FillFcn, AllowedInVsectNotInCsect)
+{
+    checkCases({
+        {" VSECT\n FILL 1,2\n FCN /A/\n ENDSECT\n", "01 01 41 00", {}},
+        {" CSECT\n FILL 1,1\n FCN /A/\n ENDSECT\n",
+         "01 41 00",
+         {{2, Message::CsectOnlyRmb}, {3, Message::CsectOnlyRmb}}},
+    });
+}
+
 TEST(Rzb, ZerosForPositiveCountsOnly)
 {
     checkCases({
@@ -160,6 +222,17 @@ TEST(DataListing, ContinuationLinesCarryTheAddressOfTheirFirstByte)
                                   listed(4, "000F", "41 42 43 44", " FCC /ABCDEFGHI/") +
                                   continued("0013", "45 46 47 48") + continued("0017", "49") +
                                   listed(5, "0018", "01 02 03", " FCB 1,2,3,>4") + continued("001B", "0004"));
+}
+
+TEST(DataListing, FillAndFcnListTheirBytesAsData)
+{
+    Result r = assemble(" FILL $E5,6\n FILL 1,0\n FCN /AB/\n FCN /ABCD/\n FILL $123,5\n", {"-l"});
+    EXPECT_EQ(listingText(r), listed(1, "0000", "E5 E5 E5 E5", " FILL $E5,6") + continued("0004", "E5 E5") +
+                                  listed(2, "0006", "", " FILL 1,0") + listed(3, "0006", "41 42 00", " FCN /AB/") +
+                                  listed(4, "0009", "41 42 43 44", " FCN /ABCD/") + continued("000D", "00") +
+                                  stars(Message::ByteOutOfRange) + listed(5, "000E", "23 23 23 23", " FILL $123,5") +
+                                  continued("0012", "23"));
+    EXPECT_EQ(hex(r.file("test.o")), hex(bytes("E5 E5 E5 E5 E5 E5 41 42 00 41 42 43 44 00 23 23 23 23 23")));
 }
 
 TEST(DataListing, ReportsStandBetweenTheLinesAlreadyWrittenAndTheRest)

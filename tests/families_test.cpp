@@ -1,6 +1,6 @@
 // The instruction families with one memory or immediate operand: which forms
-// each accepts, LDQ's 32-bit immediate, and the AIM family's immediate byte
-// between opcode and memory operand.
+// each accepts, LDQ's 32-bit immediate, the AIM family's immediate byte
+// between opcode and memory operand, and the bit-transfer instructions.
 #include "support/encoding_cases.hpp"
 
 namespace as6x09::test {
@@ -63,6 +63,10 @@ TEST(Families, ImmediateOnly)
         {" ORCC #$50\n", "1A 50"},
         {" CWAI #$EF\n", "3C EF"},
         {" BITMD #$80\n", "11 3C 80"},
+        {" LDMD #1\n", "11 3D 01"},
+        {" LDMD #$FF\n", "11 3D FF"},
+        {" LDMD #256\n", "11 3D 00", {Message::ByteOutOfRange}},
+        {" LDMD 1\n", "", {Message::BadAddressingMode}},
         {" ANDCC #-129\n", "1C 7F", {Message::ByteOutOfRange}},
         {" ORCC $50\n", "", {Message::BadAddressingMode}},
         // No indexed form either: the ',' cannot start an expression.
@@ -113,6 +117,67 @@ TEST(Families, ImmediateByteAndMemoryOperand)
         expectCase(c);
 }
 
+// BAND ... STBT r,sbit,dbit,addr: prefix 11, the opcode, the postbyte
+// (register CC 0, A 1, B 2 in bits 7-6, sbit in 5-3, dbit in 2-0) and a
+// direct-page address.  Every statement has its four bytes, whatever the errors.
+TEST(Families, BitTransfer)
+{
+    const Case cases[] = {
+        {" BAND A,1,2,$40\n", "11 30 4A 40"},
+        {" STBT B,6,3,$47\n", "11 37 B3 47"},
+        {" BOR CC,0,7,$FF\n", "11 32 07 FF"},
+        {" ldbt b,7,7,<$40\n", "11 36 BF 40"},
+        {"BIT EQU 3\n BIOR A,BIT,BIT+1,$20\n", "11 33 5C 20"},
+        {" SETDP $12\n BEOR A,1,1,$1234\n", "11 34 49 34"},
+        // '<' puts any address in the direct page, cut to its low byte.
+        {" BIEOR A,0,0,<$1234\n", "11 35 40 34"},
+        // Labels further down: the address is tested with the label's value.
+        {" BAND A,1,2,FLAGS\nFLAGS EQU $40\n", "11 30 4A 40"},
+        {" BAND A,N,N,$40\nN EQU 7\n", "11 30 7F 40"},
+        {" BAND A,1,2,FAR\nFAR EQU $1234\n", "11 30 4A 34", {Message::BadAddressingMode}},
+        // Only CC, A and B: another register leaves the field 0.
+        {" BAND D,1,2,$40\n", "11 30 0A 40", {Message::BadRegister}},
+        {" BAND E,1,2,$40\n", "11 30 0A 40", {Message::BadRegister}},
+        {" BAND X,1,2,$40\n", "11 30 0A 40", {Message::BadRegister}},
+        // Bits 0 to 7: outside them the low three bits are used.
+        {" BAND A,8,2,$40\n", "11 30 42 40", {Message::ByteOutOfRange}},
+        {" BAND A,1,-1,$40\n", "11 30 4F 40", {Message::ByteOutOfRange}},
+        // The address must lie in the direct page; '>' asks for a form there is not.
+        {" BAND A,1,2,$1234\n", "11 30 4A 34", {Message::BadAddressingMode}},
+        {" BAND A,1,2,$100\n", "11 30 4A 00", {Message::BadAddressingMode}},
+        {" BAND A,1,2,>$40\n", "11 30 4A 40", {Message::BadAddressingMode}},
+        {" SETDP $12\n BAND A,1,2,$40\n", "11 30 4A 40", {{Message::BadAddressingMode, 2}}},
+        {" BAND A,1,2,NOWHERE\n", "11 30 4A 00", {undefinedLabel("NOWHERE")}},
+        // No indexed form: the ',' cannot start an expression.
+        {" BAND A,1,2,,X\n", "11 30 4A 00", {Message::BadCharacterInExpression, Message::ExtraCharacters}},
+        // After a missing comma the rest is not read.
+        {" BAND A\n", "11 30 40 00", {missing(',')}},
+        {" BAND A,1,2\n", "11 30 4A 00", {missing(',')}},
+        // The register reader steps over the line end, as it does for TFR.
+        {" BAND\n", "11 30 00 00", {Message::BadRegister, missing(','), Message::ExtraCharacters}},
+        // The errors leave the size alone: L follows the four bytes.
+        {" BAND Q,9,9,$1234\nL FDB L\n",
+         "11 30 09 34 00 04",
+         {Message::BadRegister, Message::ByteOutOfRange, Message::ByteOutOfRange, Message::BadAddressingMode}},
+    };
+    for (const Case& c : cases)
+        expectCase(c);
+}
+
+TEST(Families, BitTransferIn6809Mode)
+{
+    const Case cases[] = {
+        {" BAND A,1,2,$40\n", "11 30 4A 40", {Message::Only6309Instruction}},
+        {" LDMD #1\n", "11 3D 01", {Message::Only6309Instruction}},
+        // A 6309 register is reported where it is read, and then refused.
+        {" STBT E,1,2,$40\n",
+         "11 37 0A 40",
+         {Message::Only6309Instruction, Message::Only6309Register, Message::BadRegister}},
+    };
+    for (const Case& c : cases)
+        expectCase(c, {"-8"});
+}
+
 TEST(Families, ListingColumns)
 {
     Result r = assemble(" LDQ #$1234,$5678\n OIM #1,5,Y\n LDY $1234\n TIM #$80,[$1234]\n", {"-l"});
@@ -124,6 +189,15 @@ TEST(Families, ListingColumns)
     // The address would reach into the source text: it goes on a line of its own.
     EXPECT_EQ(lines[3], listingLine("4", "000C", {{10, "6B"}, {15, "80"}, {18, "9F"}}, " TIM #$80,[$1234]"));
     EXPECT_EQ(lines[4], "          1234\r\n");
+
+    // The bit-transfer instructions: prefix, opcode, postbyte, address.
+    Result bits = assemble(" BAND A,1,2,$40\n STBT B,6,3,<$47\n", {"-l"});
+    std::vector<std::string> bitLines = listingLines(bits.out);
+    ASSERT_GE(bitLines.size(), 2u);
+    EXPECT_EQ(bitLines[0],
+              listingLine("1", "0000", {{10, "11"}, {12, "30"}, {15, "4A"}, {18, "40"}}, " BAND A,1,2,$40"));
+    EXPECT_EQ(bitLines[1],
+              listingLine("2", "0004", {{10, "11"}, {12, "37"}, {15, "B3"}, {18, "47"}}, " STBT B,6,3,<$47"));
 }
 
 } // namespace

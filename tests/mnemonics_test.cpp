@@ -40,9 +40,9 @@ const char* const AllNames =
     "DECW, INCW, LSRW, PSHSW, PSHUW, PULSW, PULUW, ROLW, RORW, SEXW, TSTW, ASLW, ASRW, LSLW, NEGW, ADCR, ADDR, "
     "ANDR, CMPR, EORR, ORR, SBCR, SUBR, TFM, AIM, BIM, TIM, EIM, OIM, ADDE, CLRE, CMPE, COME, DECE, INCE, LDE, "
     "STE, SUBE, TSTE, ADDF, CLRF, CMPF, COMF, DECF, INCF, LDF, STF, SUBF, TSTF, DIVQ, LDQ, STQ, ASLQ, ASRQ, "
-    "CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, OS9, MOD, EMOD, FCB, FCC, "
-    "FCS, FDB, RZB, RMB, EQU, SET, CSECT, ENDSECT, SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, INCLUDEBIN, "
-    "INCBIN, IF, IFNE, IFN, "
+    "CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, LDMD, BAND, BIAND, BOR, "
+    "BIOR, BEOR, BIEOR, LDBT, STBT, OS9, MOD, EMOD, FCB, FCC, FCS, FCN, FDB, RZB, FILL, RMB, EQU, SET, CSECT, ENDSECT, "
+    "SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, INCLUDEBIN, INCBIN, IF, IFNE, IFN, "
     "IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, .ELSIF, .ENDIF, OPT, VSECT, "
     "PSECT, SPC, NAM, TTL, FAIL, PAG";
 
@@ -51,7 +51,7 @@ const char* const Only6309Names =
     "ROLW, RORW, SEXW, TSTW, ASLW, ASRW, LSLW, NEGW, ADCR, ADDR, ANDR, CMPR, EORR, ORR, SBCR, SUBR, TFM, AIM, "
     "BIM, TIM, EIM, OIM, ADDE, CLRE, CMPE, COME, DECE, INCE, LDE, STE, SUBE, TSTE, ADDF, CLRF, CMPF, COMF, "
     "DECF, INCF, LDF, STF, SUBF, TSTF, DIVQ, LDQ, STQ, ASLQ, ASRQ, CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, "
-    "ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD";
+    "ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, LDMD, BAND, BIAND, BOR, BIOR, BEOR, BIEOR, LDBT, STBT";
 
 // The reports of a statement naming the mnemonic, on a line that
 // conditional assembly skips (its field is still looked up there, and
@@ -69,7 +69,7 @@ bool reportsNotAMnemonic(const std::string& errors)
 TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
-    ASSERT_EQ(names.size(), 281u);
+    ASSERT_EQ(names.size(), 292u);
     for (const std::string& name : names) {
         std::string lower = name;
         for (char& c : lower)
@@ -89,7 +89,7 @@ TEST(Mnemonics, NamesCloseToMnemonicsAreNot)
 TEST(Mnemonics, Only6309NamesAreReportedIn6809Mode)
 {
     std::vector<std::string> list = split(Only6309Names);
-    ASSERT_EQ(list.size(), 77u);
+    ASSERT_EQ(list.size(), 86u);
     std::set<std::string> only(list.begin(), list.end());
     auto reported = [](const std::string& errors) {
         return errors.find(sjis(Message::Only6309Instruction)) != std::string::npos;

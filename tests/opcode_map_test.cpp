@@ -3,7 +3,9 @@
 // anywhere in the mnemonic table or in the opcode offsets shows up here.
 //
 // Operands: immediate #$12 (byte) or #$1234 (word), direct <$10, indexed ,X
-// (postbyte 84), extended $1234; branches go to their own address.
+// (postbyte 84), extended $1234; branches go to their own address.  The
+// bit-transfer postbyte is the register (CC 0, A 1, B 2) in bits 7-6, the
+// second operand in bits 5-3 and the third in 2-0.
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -362,6 +364,7 @@ const Row OpcodeMap[] = {
         {"ORCC #$12", "1A 12"},
         {"CWAI #$12", "3C 12"},
         {"BITMD #$12", "11 3C 12"},
+        {"LDMD #$12", "11 3D 12"},
         // LDQ
         {"LDQ #$1234,$5678", "CD 12 34 56 78"},
         {"LDQ <$10", "10 DC 10"},
@@ -383,6 +386,15 @@ const Row OpcodeMap[] = {
         {"BIM #$12,<$10", "0B 12 10"},
         {"BIM #$12,,X", "6B 12 84"},
         {"BIM #$12,$1234", "7B 12 12 34"},
+        // bit transfer: register, source bit, destination bit, direct address
+        {"BAND A,1,2,<$10", "11 30 4A 10"},
+        {"BIAND B,7,0,<$10", "11 31 B8 10"},
+        {"BOR CC,0,7,<$10", "11 32 07 10"},
+        {"BIOR A,3,5,<$10", "11 33 5D 10"},
+        {"BEOR B,2,4,<$10", "11 34 94 10"},
+        {"BIEOR CC,6,1,<$10", "11 35 31 10"},
+        {"LDBT A,5,6,<$10", "11 36 6E 10"},
+        {"STBT B,6,3,<$10", "11 37 B3 10"},
         // register pair
         {"EXG X,Y", "1E 12"},
         {"TFR X,Y", "1F 12"},
@@ -450,11 +462,12 @@ const Row OpcodeMap[] = {
 // The instructions that exist only on the 6309; in 6809 mode each of them is
 // reported once and still assembled with the same bytes.
 const std::set<std::string> Only6309 = {
-    "MULD", "BITD",  "DIVD",  "ADDW",  "CMPW",  "LDW",  "SUBW", "STW",  "CLRW", "COMW", "DECW",  "INCW",
-    "LSRW", "PSHSW", "PSHUW", "PULSW", "PULUW", "ROLW", "RORW", "SEXW", "TSTW", "ADCR", "ADDR",  "ANDR",
-    "CMPR", "EORR",  "ORR",   "SBCR",  "SUBR",  "TFM",  "AIM",  "BIM",  "TIM",  "EIM",  "OIM",   "ADDE",
-    "CLRE", "CMPE",  "COME",  "DECE",  "INCE",  "LDE",  "STE",  "SUBE", "TSTE", "ADDF", "CLRF",  "CMPF",
-    "COMF", "DECF",  "INCF",  "LDF",   "STF",   "SUBF", "TSTF", "DIVQ", "LDQ",  "STQ",  "BITMD",
+    "MULD", "BITD",  "DIVD",  "ADDW",  "CMPW",  "LDW",   "SUBW", "STW",  "CLRW", "COMW", "DECW",  "INCW",
+    "LSRW", "PSHSW", "PSHUW", "PULSW", "PULUW", "ROLW",  "RORW", "SEXW", "TSTW", "ADCR", "ADDR",  "ANDR",
+    "CMPR", "EORR",  "ORR",   "SBCR",  "SUBR",  "TFM",   "AIM",  "BIM",  "TIM",  "EIM",  "OIM",   "ADDE",
+    "CLRE", "CMPE",  "COME",  "DECE",  "INCE",  "LDE",   "STE",  "SUBE", "TSTE", "ADDF", "CLRF",  "CMPF",
+    "COMF", "DECF",  "INCF",  "LDF",   "STF",   "SUBF",  "TSTF", "DIVQ", "LDQ",  "STQ",  "BITMD", "LDMD",
+    "BAND", "BIAND", "BOR",   "BIOR",  "BEOR",  "BIEOR", "LDBT", "STBT",
 };
 
 TEST(OpcodeMap, EveryInstructionInEveryMode)

@@ -140,19 +140,9 @@ TEST(Operands, ConstantOffsets)
         {" LDA [5,X]\n", "A6 98 05"},
         {" LDA [-16,X]\n", "A6 98 F0"},
         {" LDA [200,S]\n", "A6 F9 00 C8"},
-        // '<' and '>' choose between 8 and 16 bits only.
-        {" LDA >5,X\n", "A6 05"},
-        {" LDA >0,X\n", "A6 84"},
-        {" LDA <0,X\n", "A6 84"},
-        {" LDA <5,X\n", "A6 05"},
-        {" LDA >16,X\n", "A6 89 00 10"},
-        {" LDA <300,X\n", "A6 88 2C"},
-        {" LDA [<5,X]\n", "A6 98 05"},
-        {" LDA [>5,X]\n", "A6 99 00 05"},
         // W: no offset, or 16 bits.
         {" LDA 0,W\n", "A6 8F"},
         {" LDA 5,W\n", "A6 AF 00 05"},
-        {" LDA <5,W\n", "A6 AF 00 05"},
         {" LDA -1,W\n", "A6 AF FF FF"},
         {" LDA [0,W]\n", "A6 90"},
         {" LDA [5,W]\n", "A6 B0 00 05"},
@@ -168,6 +158,55 @@ TEST(Operands, ConstantOffsets)
         // A blank before the comma ends the operand: direct 5, the rest is comment.
         {" LDA 5 ,X\n", "96 05"},
         {" LDA 5, X\n", "A6", {Message::BadRegister}},
+    };
+    for (const Case& c : cases)
+        expectCase(c);
+}
+
+// '<' asks for the 8-bit offset and '>' for the 16-bit one, also where the
+// 0- or 5-bit form would hold the value, so that the instruction has the
+// length the program counts on.
+TEST(Operands, ForcedOffsetSizes)
+{
+    const Case cases[] = {
+        {" LDA <0,X\n", "A6 88 00"},
+        {" LDA <5,X\n", "A6 88 05"},
+        {" LDA <13,U\n", "A6 C8 0D"},
+        {" LDA <-16,S\n", "A6 E8 F0"},
+        {" LDA <0,Y\n", "A6 A8 00"},
+        {" LDA <100,Y\n", "A6 A8 64"},
+        {" LDA <300,X\n", "A6 88 2C"}, // cut to its low byte, unchecked
+        {" LDA >0,X\n", "A6 89 00 00"},
+        {" LDA >5,X\n", "A6 89 00 05"},
+        {" LDD >0,Y\n", "EC A9 00 00"},
+        {" JSR >4,U\n", "AD C9 00 04"},
+        {" LDA >-1,S\n", "A6 E9 FF FF"},
+        {" LDA >100,Y\n", "A6 A9 00 64"},
+        {" LDA >16,X\n", "A6 89 00 10"},
+        // Inside brackets (where no 5-bit form exists).
+        {" LDA [<0,X]\n", "A6 98 00"},
+        {" LDA [<5,X]\n", "A6 98 05"},
+        {" LDA [>0,Y]\n", "A6 B9 00 00"},
+        {" LDA [>5,X]\n", "A6 99 00 05"},
+        // Labels defined earlier and further down.
+        {"BK EQU 0\n LDA <BK,X\n", "A6 88 00"},
+        {"BK EQU 5\n LDA >BK,U\n", "A6 C9 00 05"},
+        {" LDA <FWD,X\nFWD EQU 0\n", "A6 88 00"},
+        {" LDA >FWD,X\nFWD EQU 0\n", "A6 89 00 00"},
+        // The other families that take an indexed operand.
+        {" LEAX >0,X\n", "30 89 00 00"},
+        {" LEAS <-1,S\n", "32 E8 FF"},
+        {" AIM #1,<0,X\n", "62 01 88 00"},
+        {" LDY >2,S\n", "10 AE E9 00 02"},
+        // W has no 8-bit form: '<' leaves the choice as it is without it.
+        {" LDA >0,W\n", "A6 AF 00 00"},
+        {" LDA [>0,W]\n", "A6 B0 00 00"},
+        {" LDA <0,W\n", "A6 8F"},
+        {" LDA <5,W\n", "A6 AF 00 05"},
+        // PC and PCR obey them as before.
+        {" LDA >5,PC\n", "A6 8D 00 05"},
+        {" LDA <300,PC\n", "A6 8C 2C"},
+        {" LDA >5,PCR\n", "A6 8D 00 01"},
     };
     for (const Case& c : cases)
         expectCase(c);

@@ -99,6 +99,8 @@ TEST(Os9Module, EveryModuleHasParityAndCrc)
          " FDB $BEEF,ENTRY\n"
          " FCB 1,2,3\n"
          " RZB 3\n"
+         " FILL $5A,40\n"
+         " FCN /Fn/\n"
          " TFR X,Y\n"
          " PSHS A,B,X\n"
          " LBRA ENTRY\n"

@@ -67,7 +67,11 @@ TEST(DInstructions, BothCpuModes)
         {" SBCD -128,S", "10 A2 E8 80", "E2 E8 81 A2 E8 80"},
         {" EORD $1000,X", "10 A8 89 10 00", "E8 89 10 01 A8 89 10 00"},
         {" ORD <300,X", "10 AA 88 2C", "EA 88 2D AA 88 2C"},
-        {" ORD >5,X", "10 AA 05", "EA 06 AA 05"},
+        // '<' and '>' size both halves alike.
+        {" ORD >5,X", "10 AA 89 00 05", "EA 89 00 06 AA 89 00 05"},
+        {" ORD >0,S", "10 AA E9 00 00", "EA E9 00 01 AA E9 00 00"},
+        {" ORD <0,X", "10 AA 88 00", "EA 88 01 AA 88 00"},
+        {" ORD <-1,Y", "10 AA A8 FF", "EA A8 00 AA A8 FF"},
         {" ANDD L,X\nL EQU 2", "10 A4 89 00 02", "E4 89 00 03 A4 89 00 02"},
         // PC: the value is the offset.
         {" ORD 5,PC", "10 AA 8C 05", "EA 8C 06 AA 8C 05"},
@@ -187,7 +191,11 @@ TEST(Pseudo6309, ExpansionsAndQuadArithmetic)
         {" ADDQ -18,X", 1, "10 AB 10 10 A9 88 EE"},
         {" SUBQ 126,Y", 1, "10 A0 A9 00 80 10 A2 A8 7E"},
         {" SUBQ -130,U", 1, "10 A0 C8 80 10 A2 C9 FF 7E"},
-        {" ADDQ >1,X", 1, "10 AB 03 10 A9 01"},
+        // '<' and '>' size both halves alike.
+        {" ADDQ >1,X", 1, "10 AB 89 00 03 10 A9 89 00 01"},
+        {" SUBQ >-2,S", 1, "10 A0 E9 00 00 10 A2 E9 FF FE"},
+        {" ADDQ <0,X", 1, "10 AB 88 02 10 A9 88 00"},
+        {" ADDQ <-2,U", 1, "10 AB C8 00 10 A9 C8 FE"},
         {" ADDQ <$1000,Y", 1, "10 AB A8 02 10 A9 A8 00"},
         {" ADDQ L,X\nL EQU 4", 1, "10 AB 89 00 06 10 A9 89 00 04"},
         {" ADDQ 5,PC", 1, "10 AB 8C 07 10 A9 8C 05"},

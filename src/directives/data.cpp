@@ -1,4 +1,4 @@
-// FCB, FDB, FCC, FCS, RZB and RMB.
+// FCB, FDB, FCC, FCS, FCN, RZB, FILL and RMB.
 #include "driver/assembler.hpp"
 #include "symbols/numbers.hpp"
 
@@ -84,6 +84,13 @@ void handleFcc(Assembler& as) { handleStringData(as, false); }
 
 void handleFcs(Assembler& as) { handleStringData(as, true); }
 
+// FCN: the strings of FCC and a zero byte after them.
+void handleFcn(Assembler& as)
+{
+    handleStringData(as, false);
+    emitDataByte(as, 0);
+}
+
 void handleStringData(Assembler& as, bool markLast)
 {
     char*& c = as.lexer.cursor;
@@ -142,6 +149,19 @@ void handleRzb(Assembler& as)
     std::uint16_t n = evalConstant(as);
     showAddressValue(as, as.pass.object.locationCounter);
     zeroBytes(as, n);
+}
+
+// FILL value,count: count bytes of the value (a byte as FCB's), listed as
+// data bytes; the count as RZB's, a negative one emitting nothing.
+void handleFill(Assembler& as)
+{
+    skipBlanks(as);
+    std::uint8_t value = evalByte(as);
+    if (!expectChar(as, ','))
+        return;
+    std::uint16_t n = evalConstant(as);
+    if (static_cast<std::int16_t>(n) > 0)
+        emitRepeatedByte(as, value, n);
 }
 
 void handleRmb(Assembler& as)

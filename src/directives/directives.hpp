@@ -20,8 +20,10 @@ void handleFcb(Assembler& as);
 void handleFdb(Assembler& as);
 void handleFcc(Assembler& as);
 void handleFcs(Assembler& as);
+void handleFcn(Assembler& as);
 void handleStringData(Assembler& as, bool markLast);
 void handleRzb(Assembler& as);
+void handleFill(Assembler& as);
 void handleRmb(Assembler& as);
 
 void handleEqu(Assembler& as);

@@ -56,11 +56,15 @@ Reg parseRegister(Assembler& as, RegisterList allowed);
 // TFM); nullptr, reported, when there is none.
 const RegisterRow* pairRegister(Assembler& as, RegisterList allowed);
 bool useShortForm(const Assembler& as, std::uint16_t value);
+// Whether the address v lies in the page of the last SETDP, at its byte last
+// at most.
+bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned last = 0xFF);
 // The direct form for the address v: '<' forces it; otherwise v must be
 // known, not forced long ('>'), and lie in the direct page, at its byte last
 // at most (an instruction pair addresses the bytes after v too).
 bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last = 0xFF);
-// The form of the offset v of n,R with the index register r.
+// The form of the offset v of n,R with the index register r (X, Y, U, S or
+// W): the shortest that holds a known value, or the one '<' or '>' asks for.
 enum class OffsetSize { None, FiveBits, EightBits, SixteenBits };
 OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r);
 std::uint8_t indexPostbyte(const Assembler& as, unsigned modeCode, Reg r);
@@ -77,6 +81,7 @@ void handleLoadEffective(Assembler& as);
 void handleImmediateOnly(Assembler& as);
 void handleLdq(Assembler& as);
 void handleImmediateMemoryOp(Assembler& as);
+void handleBitTransfer(Assembler& as);
 void handleRegisterPair(Assembler& as);
 void handleTfm(Assembler& as);
 void handleStackOp(Assembler& as, bool onUStack, bool isPull);

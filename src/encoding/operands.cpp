@@ -164,6 +164,13 @@ const RegisterRow* pairRegister(Assembler& as, RegisterList allowed)
 OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r)
 {
     const ExpressionState& e = as.expression;
+    // '<' asks for the 8-bit form and '>' for the 16-bit one, also where a
+    // shorter form would hold the value: a program may count on the length.
+    // W has no 8-bit form, and takes '<' as if it were not there.
+    if (e.forceLongForm) [[unlikely]]
+        return OffsetSize::SixteenBits;
+    if (e.forceShortForm && r != Reg::W) [[unlikely]]
+        return OffsetSize::EightBits;
     if (e.valueKnown && v == 0)
         return OffsetSize::None;
     // W takes only the forms without an offset and with a 16-bit one; the
@@ -175,13 +182,17 @@ OffsetSize chooseOffsetSize(const Assembler& as, std::uint16_t v, Reg r)
     return OffsetSize::SixteenBits;
 }
 
+bool inDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
+{
+    return static_cast<std::uint16_t>(v - as.pass.encoding.directPage * 256) <= last;
+}
+
 bool useDirectPage(const Assembler& as, std::uint16_t v, unsigned last)
 {
     const ExpressionState& e = as.expression;
     if (e.forceShortForm)
         return true;
-    return static_cast<std::uint16_t>(v - as.pass.encoding.directPage * 256) <= last && e.valueKnown &&
-           !e.forceLongForm;
+    return inDirectPage(as, v, last) && e.valueKnown && !e.forceLongForm;
 }
 
 bool useShortForm(const Assembler& as, std::uint16_t value)

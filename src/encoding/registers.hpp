@@ -20,30 +20,31 @@ struct RegisterRow {
     std::uint8_t indexBits;  // bits 6 and 5 of an indexed postbyte (a register refused there is built as X)
     std::uint8_t offsetMode; // the postbyte mode of an accumulator offset (A,X); 0 none
     std::uint8_t leaOpcode;  // the LEA instruction that moves it; 0 none
+    std::int8_t bitCode;     // the register field of a bit-transfer postbyte (BAND ... STBT, bits 7-6); -1 none
     std::uint8_t width;      // 8 or 16 bits; 0 for the zero register, which fits either
     bool only6309;           // named in 6809 mode, it is reported
 };
 
 // clang-format off
 constexpr RegisterRow RegisterTable[RegCount] = {
-    // reg      name   pair stack index offset lea  width 6309
-    {Reg::None, "",    -1,  0x00, 0x00, 0x00,  0x00, 0,  false},
-    {Reg::CC,   "CC",  10,  0x01, 0x00, 0x00,  0x00, 8,  false},
-    {Reg::A,    "A",    8,  0x02, 0x00, 0x86,  0x00, 8,  false},
-    {Reg::B,    "B",    9,  0x04, 0x00, 0x85,  0x00, 8,  false},
-    {Reg::D,    "D",    0,  0x06, 0x00, 0x8B,  0x00, 16, false},
-    {Reg::DP,   "DP",  11,  0x08, 0x00, 0x00,  0x00, 8,  false},
-    {Reg::X,    "X",    1,  0x10, 0x00, 0x00,  0x30, 16, false},
-    {Reg::Y,    "Y",    2,  0x20, 0x20, 0x00,  0x31, 16, false},
-    {Reg::U,    "U",    3,  0x40, 0x40, 0x00,  0x33, 16, false},
-    {Reg::S,    "S",    4,  0x40, 0x60, 0x00,  0x32, 16, false},
-    {Reg::PC,   "PC",   5,  0x80, 0x00, 0x00,  0x00, 16, false},
-    {Reg::PCR,  "PCR", -1,  0x00, 0x00, 0x00,  0x00, 16, false},
-    {Reg::E,    "E",   14,  0x00, 0x00, 0x87,  0x00, 8,  true},
-    {Reg::F,    "F",   15,  0x00, 0x00, 0x8A,  0x00, 8,  true},
-    {Reg::W,    "W",    6,  0x00, 0x00, 0x8E,  0x00, 16, true},
-    {Reg::V,    "V",    7,  0x00, 0x00, 0x00,  0x00, 16, true},
-    {Reg::N,    "N",   12,  0x00, 0x00, 0x00,  0x00, 0,  true},
+    // reg      name   pair stack index offset lea  bit width 6309
+    {Reg::None, "",    -1,  0x00, 0x00, 0x00,  0x00, -1, 0,  false},
+    {Reg::CC,   "CC",  10,  0x01, 0x00, 0x00,  0x00,  0, 8,  false},
+    {Reg::A,    "A",    8,  0x02, 0x00, 0x86,  0x00,  1, 8,  false},
+    {Reg::B,    "B",    9,  0x04, 0x00, 0x85,  0x00,  2, 8,  false},
+    {Reg::D,    "D",    0,  0x06, 0x00, 0x8B,  0x00, -1, 16, false},
+    {Reg::DP,   "DP",  11,  0x08, 0x00, 0x00,  0x00, -1, 8,  false},
+    {Reg::X,    "X",    1,  0x10, 0x00, 0x00,  0x30, -1, 16, false},
+    {Reg::Y,    "Y",    2,  0x20, 0x20, 0x00,  0x31, -1, 16, false},
+    {Reg::U,    "U",    3,  0x40, 0x40, 0x00,  0x33, -1, 16, false},
+    {Reg::S,    "S",    4,  0x40, 0x60, 0x00,  0x32, -1, 16, false},
+    {Reg::PC,   "PC",   5,  0x80, 0x00, 0x00,  0x00, -1, 16, false},
+    {Reg::PCR,  "PCR", -1,  0x00, 0x00, 0x00,  0x00, -1, 16, false},
+    {Reg::E,    "E",   14,  0x00, 0x00, 0x87,  0x00, -1, 8,  true},
+    {Reg::F,    "F",   15,  0x00, 0x00, 0x8A,  0x00, -1, 8,  true},
+    {Reg::W,    "W",    6,  0x00, 0x00, 0x8E,  0x00, -1, 16, true},
+    {Reg::V,    "V",    7,  0x00, 0x00, 0x00,  0x00, -1, 16, true},
+    {Reg::N,    "N",   12,  0x00, 0x00, 0x00,  0x00, -1, 0,  true},
 };
 // clang-format on
 
@@ -71,6 +72,7 @@ constexpr RegisterList EmulationOffsetIndex = listOf(Reg::X, Reg::Y, Reg::U, Reg
 constexpr RegisterList Transfer = listOf(Reg::CC, Reg::A, Reg::B, Reg::D, Reg::DP, Reg::X, Reg::Y, Reg::U, Reg::S,
                                          Reg::PC, Reg::W, Reg::E, Reg::F, Reg::V, Reg::N);
 constexpr RegisterList Block = listOf(Reg::D, Reg::X, Reg::Y, Reg::U, Reg::S);
+constexpr RegisterList BitTransfer = listOf(Reg::CC, Reg::A, Reg::B);
 constexpr RegisterList Stack =
     listOf(Reg::CC, Reg::A, Reg::B, Reg::D, Reg::DP, Reg::X, Reg::Y, Reg::U, Reg::S, Reg::PC, Reg::W);
 // The accumulator of an accumulator offset; a name outside it backs off silently.

@@ -28,14 +28,14 @@ void passOver(ObjectCounters& counters, std::uint16_t n)
         counters.pastEnd = true;
 }
 
-// n zeros at the location counter, with no held zeros before them.
-void writeZeros(Assembler& as, std::uint32_t n)
+// n bytes b at the location counter, with no held zeros before them.
+void writeRepeated(Assembler& as, std::uint8_t b, std::uint32_t n)
 {
     ObjectOutput& object = as.object;
     ObjectCounters& counters = as.pass.object;
     if (as.inPass2() && as.os9.os9Mode) { // every byte enters the module CRC
         for (; n > 0; --n)
-            emitByte(as, 0);
+            emitByte(as, b);
         return;
     }
     ObjectBuffer& buffer = object.objectBuffer;
@@ -55,7 +55,7 @@ void writeZeros(Assembler& as, std::uint32_t n)
                     flushObjectBuffer(as);
                 std::uint32_t space = static_cast<std::uint32_t>(buffer.capacity - buffer.count);
                 std::uint32_t k = stretch < space ? stretch : space;
-                std::memset(buffer.bytes + buffer.count, 0, k);
+                std::memset(buffer.bytes + buffer.count, b, k);
                 buffer.count += static_cast<int>(k);
                 counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + k);
                 counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + k);
@@ -112,12 +112,14 @@ std::uint8_t emitByte(Assembler& as, unsigned b)
     return byte;
 }
 
-void emitZeros(Assembler& as, std::uint32_t n)
+void emitZeros(Assembler& as, std::uint32_t n) { emitRepeated(as, 0, n); }
+
+void emitRepeated(Assembler& as, std::uint8_t b, std::uint32_t n)
 {
     if (n == 0)
         return;
     releaseHeldZeros(as);
-    writeZeros(as, n);
+    writeRepeated(as, b, n);
 }
 
 std::uint16_t emitWord(Assembler& as, unsigned w)
@@ -170,7 +172,7 @@ void releaseHeldZeros(Assembler& as)
     counters.pastEnd = counters.heldFromPastEnd;
     counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter - n);
     counters.objectSize = static_cast<std::uint16_t>(counters.objectSize - n);
-    writeZeros(as, n);
+    writeRepeated(as, 0, n);
     counters.pastEnd = pastEnd;
 }
 

@@ -55,6 +55,8 @@ void reportPastEnd(Assembler& as);
 std::uint16_t emitWord(Assembler& as, unsigned w);
 // n zero bytes, as n calls of emitByte(0) would emit them.
 void emitZeros(Assembler& as, std::uint32_t n);
+// n bytes b, as n calls of emitByte(b) would emit them.
+void emitRepeated(Assembler& as, std::uint8_t b, std::uint32_t n);
 // RMB under -r and -k: n zeros counted and held back.
 void holdZeros(Assembler& as, std::uint16_t n);
 // Held zeros: written at their addresses before what comes next at the

@@ -73,6 +73,12 @@ void emitZeroBytes(Assembler& as, std::uint32_t n)
         addOther(as, StatementCode::Item::ZeroBytes, n);
 }
 
+void emitRepeatedByte(Assembler& as, unsigned b, std::uint16_t n)
+{
+    if (n != 0)
+        addOther(as, StatementCode::Item::RepeatedByte, static_cast<std::uint32_t>(n) << 8 | (b & 0xFF));
+}
+
 void emitFillTo(Assembler& as, std::uint16_t address) { addOther(as, StatementCode::Item::FillTo, address); }
 
 void emitFileBytes(Assembler& as, bool cut)
@@ -200,6 +206,18 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
         as.os9.os9Mode = false;
     int operandColumn = FirstOperandColumn;
     int dataColumn = FirstDataColumn;
+    // The column of the next data item of the layout's kind, after the
+    // continuation line it may open.
+    auto nextDataColumn = [&](DataLayout layout) {
+        if (dataColumn > layout.limit) {
+            if (listed)
+                continueListingLine(as);
+            dataColumn = FirstDataColumn;
+        }
+        int column = dataColumn;
+        dataColumn += layout.step;
+        return column;
+    };
     for (const StatementCode::Piece& piece : code.pieces) {
         DataLayout layout{};
         switch (piece.item) {
@@ -226,6 +244,20 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
         case Item::ZeroBytes:
             emitZeros(as, piece.value);
             continue;
+        case Item::RepeatedByte: {
+            auto b = static_cast<std::uint8_t>(piece.value);
+            std::uint32_t n = piece.value >> 8;
+            if (!listed) {
+                emitRepeated(as, b, n);
+                continue;
+            }
+            // Listed, each byte is a data byte of its own.
+            for (; n > 0; --n) {
+                int column = nextDataColumn(DataBytes);
+                listByte(as, emitByte(as, b), column);
+            }
+            continue;
+        }
         case Item::FillTo:
             fillToLocation(as, static_cast<std::uint16_t>(piece.value));
             continue;
@@ -245,16 +277,11 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
             layout = PackedBytes;
             break;
         }
-        if (dataColumn > layout.limit) {
-            if (listed)
-                continueListingLine(as);
-            dataColumn = FirstDataColumn;
-        }
+        int column = nextDataColumn(layout);
         if (piece.item == Item::DataWord)
-            listWord(as, emitWord(as, piece.value), dataColumn);
+            listWord(as, emitWord(as, piece.value), column);
         else
-            listByte(as, emitByte(as, piece.value), dataColumn);
-        dataColumn += layout.step;
+            listByte(as, emitByte(as, piece.value), column);
     }
     if (outsideModuleCrc)
         as.os9.os9Mode = true;

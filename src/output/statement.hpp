@@ -25,11 +25,12 @@ struct StatementCode {
         ShownByte,   // a byte shown among the operand bytes that is not put out (SETDP)
         DataByte,    // an item of a data sequence, continued on further listing lines
         DataWord,
-        PackedByte, // a byte of a data sequence listed without a blank after it
-        ZeroBytes,  // a number of zero bytes, not shown (RZB, RMB)
-        FillTo,     // zero bytes up to an address, where the code goes on (a later ORG)
-        Report,     // a report of the statement, by its number in reports
-        FileBytes,  // the first value bytes of fileBytes, data bytes of which only the first are listed
+        PackedByte,   // a byte of a data sequence listed without a blank after it
+        ZeroBytes,    // a number of zero bytes, not shown (RZB, RMB)
+        RepeatedByte, // a byte (low 8 bits) a number of times (the bits above), listed as data bytes (FILL)
+        FillTo,       // zero bytes up to an address, where the code goes on (a later ORG)
+        Report,       // a report of the statement, by its number in reports
+        FileBytes,    // the first value bytes of fileBytes, data bytes of which only the first are listed
     };
     struct Piece {
         std::uint32_t value;
@@ -71,7 +72,7 @@ struct StatementCode {
     std::uint32_t byteCount = 0; // the object bytes of the pieces
     // What the statement asks besides its bytes and words; none, as a rule.
     enum Extra : std::uint8_t {
-        OtherPieces = 1,      // zeros or reports among the pieces
+        OtherPieces = 1,      // zeros, repeated bytes or reports among the pieces
         OutsideModuleCrc = 2, // EMOD: its bytes are the module CRC itself
         Shortened = 4,        // a long branch assembled in its short form: marked in the listing
         AddressValue = 8,     // the address field shows addressValue
@@ -105,6 +106,7 @@ void emitDataByte(Assembler& as, unsigned b);
 void emitDataWord(Assembler& as, unsigned w);
 void emitPackedByte(Assembler& as, unsigned b);
 void emitZeroBytes(Assembler& as, std::uint32_t n);
+void emitRepeatedByte(Assembler& as, unsigned b, std::uint16_t n);
 void emitFillTo(Assembler& as, std::uint16_t address);
 // The bytes read into fileBytes, as data bytes; cut: the file went on
 // beyond them, which is reported as bytes past $FFFF.

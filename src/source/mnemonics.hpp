@@ -47,7 +47,7 @@ struct MnemonicEntry {
     std::uint8_t flags = 0; // RowFlag bits
 };
 
-constexpr int MnemonicCount = 281;
+constexpr int MnemonicCount = 292;
 // The longest mnemonic: INCLUDEBIN.  All the others have at most 8
 // characters, which are compared as one word.
 constexpr int MaxMnemonicLength = 10;

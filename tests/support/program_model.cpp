@@ -507,7 +507,8 @@ private:
             unsigned ind = op.indirect ? 0x10 : 0;
             opcode(ins.indexed);
             if (op.reg == Register::W) {
-                if (v.known && v.value == 0) {
+                // W has no 8-bit form: '>' takes 16 bits, '<' changes nothing.
+                if (v.known && v.value == 0 && op.force != '>') {
                     emit(op.indirect ? 0x90 : 0x8F);
                 } else {
                     emit(op.indirect ? 0xB0 : 0xAF);
@@ -518,7 +519,15 @@ private:
             unsigned rb = registerBits(op.reg);
             if (op.force == '<' && !fitsOffset8(sv))
                 problem("a forced 8-bit offset " + hex4(v.value) + " out of range", ModelProblem::Kind::Offset8);
-            if (v.known && v.value == 0) {
+            // '<' and '>' take the 8- and the 16-bit form, also where a
+            // shorter one would hold the offset.
+            if (op.force == '>') {
+                emit(0x89 | rb | ind);
+                emitWord(v.value);
+            } else if (op.force == '<') {
+                emit(0x88 | rb | ind);
+                emit(v.value);
+            } else if (v.known && v.value == 0) {
                 emit(0x84 | rb | ind);
             } else if (v.known && sv >= -16 && sv <= 15 && !op.indirect) {
                 emit((v.value & 0x1F) | rb);
