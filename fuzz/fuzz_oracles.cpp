@@ -310,10 +310,22 @@ void checkListing(const Checks& c, const Assembled& run)
         fail(run, "the listing does not end with Total Errors 0");
     std::map<int, std::vector<const ListingLine*>> byNumber;
     std::set<std::string> setLabels(c.setting.commandLineLabels.begin(), c.setting.commandLineLabels.end());
+    // The blocks open at each line, and whether one is an IFP1 block: its
+    // labels keep the value of pass 1, which pass 2 does not lay out again.
+    std::vector<bool> blocks;
     for (const ListingLine& line : listing.lines)
         if (line.kind == ListingLine::Kind::Statement) {
-            byNumber[line.number].push_back(&line);
             Checks::Fields f = c.fields(line.text);
+            std::string_view m = f.mnemonic;
+            if (!m.empty() && m[0] == '.')
+                m.remove_prefix(1);
+            if (m.substr(0, 2) == "IF")
+                blocks.push_back(m == "IFP1");
+            bool passOne = std::find(blocks.begin(), blocks.end(), true) != blocks.end();
+            if ((m == "ENDIF" || m == "ENDC") && !blocks.empty())
+                blocks.pop_back();
+            if (!passOne)
+                byNumber[line.number].push_back(&line);
             if (f.mnemonic == "SET")
                 setLabels.insert(f.label);
         } else if (line.kind == ListingLine::Kind::Error) {

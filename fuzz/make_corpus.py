@@ -563,3 +563,16 @@ seed("27-search-and-binary", F, L, 0, """\
      words="-ilib -i -iinc/")
 # The message forms and the gnu error lines, with a source full of errors.
 seed("28-message-forms", O, L, 0, errors, words="--messages=en --error-format=gnu -eerrors.txt")
+
+# For the oracles: a label in an IFP1 block keeps the value pass 1 gave it,
+# which is not the address the listing of pass 2 shows on its line.
+seed("29-oracle-ifp1-label", O, L | S, 0, """\
+        ORG     $3000
+        NOP
+        IFP1
+        FCB     1,2
+P1ONLY  FCB     3
+        ENDIF
+        LDX     #P1ONLY
+        END
+""")
