@@ -127,9 +127,9 @@ public:
         FbasicFrame f = test::decodeFbasicFrame(a.object);
         if (!f.error.empty())
             fail(a, "F-BASIC frame: " + f.error);
-        // The length is the size of the pass before pass 2, which differs
-        // when only pass 1 assembles code (IFP1): a phase error.
-        if (f.length != (f.data.size() & 0xFFFF) && setting.checks(KnownFault::PhaseError))
+        // The length is the size of the pass before pass 2, which the run
+        // reports when it differs, or when it needs more than 16 bits.
+        if (f.length != f.data.size() && setting.checks(KnownFault::PhaseError))
             fail(a, "the F-BASIC length field " + std::to_string(f.length) + " for " + std::to_string(f.data.size()) +
                         " bytes of data");
         return f;
@@ -467,9 +467,11 @@ void checkOutputs(const OracleSetting& s)
                              "byte " + std::to_string(i) + " of the frame loads at " + hex4(frame.load + i) +
                                  " where the S-records do not have it");
             }
-            unsigned entry = srec.usable && *records.entry != 0xFFFF ? *records.entry : frame.load;
-            if (srec.usable && frame.entry != entry)
-                fail(srec, framed, "the frame's execution address " + hex4(frame.entry) + " is not " + hex4(entry));
+            // An end record of $FFFF may also stand for no execution address,
+            // which the frame makes the load address.
+            if (srec.usable && frame.entry != *records.entry && (*records.entry != 0xFFFF || frame.entry != frame.load))
+                fail(srec, framed,
+                     "the frame's execution address " + hex4(frame.entry) + " is not " + hex4(*records.entry));
         }
         if (framed.usable && framedRecords.usable) {
             SRecordFile file = c.records(framedRecords);

@@ -921,7 +921,8 @@ TEST(Options, FbasicStartAndEnterAddresses)
         {"-k12345", "23 45", "23 45"},    // modulo 65536
         {"-k100x,200", "01 00", "01 00"}, // no ',' right after the digits: no entry address
         {"-k100,2g5", "01 00", "00 02"},
-        {"-kFFFF,1", "00 00", "00 01"}, // FFFF is the unset mark
+        {"-kFFFF,1", "FF FF", "00 01"}, // FFFF is an address like any other
+        {"-k1,FFFF", "00 01", "FF FF"},
         {"-kz", "00 00", "00 00"},
     };
     for (const Case& c : cases) {

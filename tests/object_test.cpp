@@ -317,9 +317,13 @@ TEST(FbasicFrame, LoadAndEntryFromOrgAndEnd)
               "00 00 03 10 00 86 41 39 FF 00 00 10 01 1A");
     // -k Enter takes precedence over END.
     EXPECT_EQ(hex(objectOf(" ORG $1000\nS RTS\n END S\n", {"-k,2000"})), "00 00 01 10 00 39 FF 00 00 20 00 1A");
-    // An ORG $FFFF leaves the load address unset: 0 from the header of pass
-    // 2 on, in the header and the trailer alike.
-    EXPECT_EQ(hex(objectOf(" ORG $FFFF\n NOP\n", {"-k"})), "00 00 01 00 00 12 FF 00 00 00 00 1A");
+    // $FFFF is an address like any other: the NOP loads there, and END
+    // $FFFF starts the program there.
+    EXPECT_EQ(hex(objectOf(" ORG $FFFF\n NOP\n", {"-k"})), "00 00 01 FF FF 12 FF 00 00 FF FF 1A");
+    EXPECT_EQ(hex(objectOf(" ORG $1000\n NOP\n END $FFFF\n", {"-k"})), "00 00 01 10 00 12 FF 00 00 FF FF 1A");
+    // Without ORG the load address is 0, and so is the entry of an END
+    // without operand.
+    EXPECT_EQ(hex(objectOf(" NOP\n END\n", {"-k"})), "00 00 01 00 00 12 FF 00 00 00 00 1A");
     // Both follow the code when -y shortens the branch before them: BASE and
     // S are $104 in pass 1 and $103 from the first pass 1.5 on.
     EXPECT_EQ(hex(objectOf(" LBRA X\nX NOP\nBASE EQU *+$100\n ORG BASE\nS RTS\n END S\n", {"-k", "-y"})),

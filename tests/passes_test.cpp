@@ -387,14 +387,14 @@ TEST(PhaseErrors, ALabelFirstDefinedInPass2)
     EXPECT_EQ(twice.errorLines(), errorLine("test.asm", 2, named(Message::DuplicateLabel, "N")));
 }
 
-TEST(PhaseErrors, AFrameLengthThatPass2WouldBelieIsReported)
+TEST(PhaseErrors, AFrameLengthThatTheObjectWouldBelieIsReported)
 {
     // Pass 1 reads P as 0, in the direct page: LDA P takes 2 bytes, which
     // the header counts.  Pass 2 knows P is $1234 and writes 3.  No label
     // after it is read early, so only the frame is wrong.
     const char* source = " ORG $10\nP EQU Q\n LDA P\nQ EQU $1234\n";
     Result framed = assemble(source, {"-k", "-o"});
-    EXPECT_EQ(framed.errorLines(), errorLine("test.asm", 4, Message::FrameLengthChanged));
+    EXPECT_EQ(framed.errorLines(), errorLine("test.asm", 4, Message::FrameLengthWrong));
     EXPECT_EQ(framed.status, 1);
 
     // Without the frame nothing counts the bytes in advance.
@@ -402,6 +402,13 @@ TEST(PhaseErrors, AFrameLengthThatPass2WouldBelieIsReported)
     EXPECT_EQ(plain.errorLines(), "");
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(hex(plain.file("test.o")), "B6 12 34");
+
+    // 65,536 bytes, from $0000 to $FFFF, are more than the length counts.
+    Result whole = assemble(" ORG 0\n FCB 1\n ORG $FFFF\n FCB 2\n", {"-k", "-o"});
+    EXPECT_EQ(whole.errorLines(), errorLine("test.asm", 4, Message::FrameLengthWrong));
+    EXPECT_EQ(whole.status, 1);
+    // One byte less fits.
+    EXPECT_EQ(assemble(" ORG 0\n FCB 1\n ORG $FFFE\n FCB 2\n", {"-k", "-o"}).status, 0);
 
     // A pass 2 as long as pass 1 frames as before.
     Result same = assemble(" ORG $10\nP EQU Q\n LDA >P\nQ EQU $1234\n", {"-k", "-o"});

@@ -49,10 +49,7 @@ void handleOrg(Assembler& as)
     Sections& sections = as.pass.sections;
     if (!object.loadAddressGiven && !sections.orgSeen) {
         counters.loadAddress = n; // the first ORG of the pass
-        // The F-BASIC header of pass 2 has made an unset address 0 for the
-        // rest of the run; $FFFF, which reads as unset, leaves it so.
-        if (n == 0xFFFF && as.inPass2() && as.options.fbasicOutput)
-            counters.loadAddress = 0;
+        counters.loadAddressSet = true;
     }
     if (as.os9.os9Mode) {
         // In OS-9 mode ORG opens the data area; the code stays where it is.
@@ -127,8 +124,10 @@ void handleEnd(Assembler& as)
     ObjectCounters& counters = as.pass.object;
     // Each pass's END sets it again, so that it follows the code when -y
     // moves it; a pass that meets no END keeps the value of the one before.
-    if (!object.entryAddressGiven)
+    if (!object.entryAddressGiven) {
         counters.entryAddress = value != 0 ? value : counters.loadAddress;
+        counters.entryAddressSet = value != 0 || counters.loadAddressSet;
+    }
     showAddressValue(as, counters.entryAddress);
     // No byte follows the zeros still held back: they are never written.
     dropHeldZeros(as);

@@ -27,15 +27,19 @@ void parseStartAndEnter(Assembler& as, const char* argument)
     if (*argument == '\0')
         return;
     const char* end = nullptr;
-    counters.loadAddress = parseHexNumber(argument, &end);
-    if (counters.loadAddress == 0)
-        counters.loadAddress = 0xFFFF;
-    if (*end == ',')
-        counters.entryAddress = parseHexNumber(end + 1);
-    if (counters.entryAddress == 0)
-        counters.entryAddress = 0xFFFF;
-    object.loadAddressGiven = counters.loadAddress != 0xFFFF;
-    object.entryAddressGiven = counters.entryAddress != 0xFFFF;
+    // An address of 0 leaves it unset.
+    if (std::uint16_t load = parseHexNumber(argument, &end); load != 0) {
+        counters.loadAddress = load;
+        counters.loadAddressSet = true;
+    }
+    if (*end == ',') {
+        if (std::uint16_t entry = parseHexNumber(end + 1); entry != 0) {
+            counters.entryAddress = entry;
+            counters.entryAddressSet = true;
+        }
+    }
+    object.loadAddressGiven = counters.loadAddressSet;
+    object.entryAddressGiven = counters.entryAddressSet;
 }
 
 std::uint16_t parseSignedDecimal(const char* p)

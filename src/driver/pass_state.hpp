@@ -12,7 +12,9 @@ struct Symbol;
 // The object's counters.
 struct ObjectCounters {
     std::uint16_t locationCounter = 0;
-    std::uint16_t objectSize = 0;
+    // The bytes of the pass, also beyond 65,535 (which Obj_Size shows
+    // modulo 65,536 and the F-BASIC frame cannot count).
+    std::uint32_t objectSize = 0;
     // The zeros RMB holds back (-r with -k): already counted in the location
     // counter and the object size, written before the next byte, and never
     // when none follows at their addresses.
@@ -23,9 +25,12 @@ struct ObjectCounters {
     bool pastEnd = false;
     std::int64_t pastEndReportLine = 0; // lineSequence of the last such report
     // Carried from pass to pass: the F-BASIC load address and the execution
-    // address; 0xFFFF is unset.
+    // address, each with whether it is set (an unset one reads 0xFFFF, which
+    // is also an address they may be set to).
     std::uint16_t loadAddress = 0xFFFF;
     std::uint16_t entryAddress = 0xFFFF;
+    bool loadAddressSet = false;
+    bool entryAddressSet = false;
 };
 
 // What RMB allocates from.
@@ -77,6 +82,8 @@ struct PassState {
         next.currentPass = currentPass;
         next.object.loadAddress = object.loadAddress;
         next.object.entryAddress = object.entryAddress;
+        next.object.loadAddressSet = object.loadAddressSet;
+        next.object.entryAddressSet = object.entryAddressSet;
         return next;
     }
 };

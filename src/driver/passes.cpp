@@ -40,7 +40,7 @@ void checkSection(Assembler& as)
 
 // What the object looked like before a statement of the pre-pass.
 struct ObjectBefore {
-    std::uint16_t objectSize;
+    std::uint32_t objectSize;
     std::uint32_t pendingZeros;
 };
 
@@ -109,12 +109,15 @@ void copyStatement(Assembler& as, Handler handler, const VerbatimLine& record)
     as.statement.open = false;
     as.diagnostics.errorCount = errors;
     std::uint16_t loadAddress = as.pass.object.loadAddress;
+    bool loadAddressSet = as.pass.object.loadAddressSet;
     as.pass = record.state;
     as.pass.currentPass = Pass2;
     // Unset in the pre-pass, it stays as pass 2 has it: the F-BASIC header
     // has made it 0 for the rest of the run.
-    if (record.state.object.loadAddress == 0xFFFF)
+    if (!record.state.object.loadAddressSet) {
         as.pass.object.loadAddress = loadAddress;
+        as.pass.object.loadAddressSet = loadAddressSet;
+    }
     if (as.pass.lastLabel)
         as.pass.lastLabel->value = record.labelValue;
 
@@ -298,8 +301,10 @@ void runPass(Assembler& as)
     if (fbasicFrame) {
         putObjectByte(as, 0x00);
         putObjectWord(as, object.previousObjectSize);
-        if (counters.loadAddress == 0xFFFF)
+        if (!counters.loadAddressSet) {
             counters.loadAddress = 0;
+            counters.loadAddressSet = true;
+        }
         putObjectWord(as, counters.loadAddress);
     }
     for (const std::string& name : as.options.sourceNames) {
@@ -328,17 +333,19 @@ void runPass(Assembler& as)
     if (!as.pass.endSeen && as.inPass2())
         reportLabelsNotDefined(as); // at the end of the last file
     if (fbasicFrame) {
-        // The header, written first, counts what the pass before wrote: a
-        // statement whose size pass 2 chose otherwise (a label that pass 1
-        // had not yet seen) makes it wrong.  An error reported already
-        // tells why.
-        if (static_cast<std::uint16_t>(counters.objectSize - counters.pendingZeros) != object.previousObjectSize &&
-            as.diagnostics.errorCount == 0)
-            reportError(as, Message::FrameLengthChanged);
+        // The header, written first, counts what the pass before wrote in 16
+        // bits: a statement whose size pass 2 chose otherwise (a label that
+        // pass 1 had not yet seen) makes it wrong, and so do 65,536 bytes or
+        // more.  An error reported already tells why.
+        std::uint32_t written = counters.objectSize - counters.pendingZeros;
+        if ((written != object.previousObjectSize || written > 0xFFFF) && as.diagnostics.errorCount == 0)
+            reportError(as, Message::FrameLengthWrong);
         putObjectByte(as, 0xFF);
         putObjectWord(as, 0x0000);
-        if (counters.entryAddress == 0xFFFF)
+        if (!counters.entryAddressSet) {
             counters.entryAddress = counters.loadAddress;
+            counters.entryAddressSet = true;
+        }
         putObjectWord(as, counters.entryAddress);
         putObjectByte(as, 0x1A);
     }
@@ -357,8 +364,9 @@ void printTotals(Assembler& as)
             as.listing.stream->printf("    Total labels %u\n", as.symbols.labelCount);
     }
     OutputStream& err = as.standardError;
-    err.printf("\n    Obj_Size = $%04x(%d)\n", as.pass.object.objectSize,
-               static_cast<int>(static_cast<std::int16_t>(as.pass.object.objectSize)));
+    // Shown in 16 bits.
+    auto size = static_cast<std::uint16_t>(as.pass.object.objectSize);
+    err.printf("\n    Obj_Size = $%04x(%d)\n", size, static_cast<int>(static_cast<std::int16_t>(size)));
     err.printf("    Total Errors %llu\n", static_cast<unsigned long long>(as.diagnostics.errorCount));
     if (as.options.verbose)
         err.printf("    Total labels %u\n", as.symbols.labelCount);

@@ -57,13 +57,13 @@ void writeRepeated(Assembler& as, std::uint8_t b, std::uint32_t n)
                 std::uint32_t k = stretch < space ? stretch : space;
                 std::memset(buffer.bytes + buffer.count, b, k);
                 buffer.count += static_cast<int>(k);
-                counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + k);
+                counters.objectSize += k;
                 counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + k);
                 stretch -= k;
             }
         } else {
             // Outside pass 2 only the counters move, all at once.
-            counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + stretch);
+            counters.objectSize += stretch;
             counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + stretch);
         }
         if (counters.locationCounter == 0)
@@ -138,7 +138,7 @@ std::uint16_t emitWord(Assembler& as, unsigned w)
             buffer.bytes[buffer.count + 1] = static_cast<std::uint8_t>(w);
             buffer.count += 2;
         }
-        counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + 2);
+        counters.objectSize += 2;
         counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter + 2);
         return static_cast<std::uint16_t>(w);
     }
@@ -153,7 +153,7 @@ void holdZeros(Assembler& as, std::uint16_t n)
     if (counters.pendingZeros == 0)
         counters.heldFromPastEnd = counters.pastEnd;
     counters.pendingZeros += n;
-    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + n);
+    counters.objectSize += n;
     passOver(counters, n);
 }
 
@@ -171,7 +171,7 @@ void releaseHeldZeros(Assembler& as)
     bool pastEnd = counters.pastEnd;
     counters.pastEnd = counters.heldFromPastEnd;
     counters.locationCounter = static_cast<std::uint16_t>(counters.locationCounter - n);
-    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize - n);
+    counters.objectSize -= n;
     writeRepeated(as, 0, n);
     counters.pastEnd = pastEnd;
 }
@@ -179,7 +179,7 @@ void releaseHeldZeros(Assembler& as)
 void dropHeldZeros(Assembler& as)
 {
     ObjectCounters& counters = as.pass.object;
-    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize - counters.pendingZeros);
+    counters.objectSize -= counters.pendingZeros;
     counters.pendingZeros = 0;
 }
 

@@ -33,7 +33,7 @@ struct ObjectBuffer {
 };
 
 struct ObjectOutput {
-    std::uint16_t previousObjectSize = 0;
+    std::uint32_t previousObjectSize = 0;
     // Given with -k, and then kept; otherwise the first ORG and the END of
     // each pass set them again, so that they follow the code when -y moves
     // it.  A pass without ORG or END keeps what the pass before it set.

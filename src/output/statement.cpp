@@ -155,7 +155,7 @@ bool commitPlainly(Assembler& as)
         }
     }
     counters.locationCounter = end;
-    counters.objectSize = static_cast<std::uint16_t>(counters.objectSize + code.byteCount);
+    counters.objectSize += code.byteCount;
     return true;
 }
 
