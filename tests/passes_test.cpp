@@ -223,10 +223,13 @@ TEST(StatementFields, MalformedFields)
         std::string source;
         std::string errors;
     } cases[] = {
-        // ';' in the first column is a bad label and then a bad mnemonic.
-        {";comment\n",
+        // '+' in the first column is a bad label and then a bad mnemonic.
+        {"+comment\n",
          errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField)},
-        {" ;comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {" +comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        // ';' and '*' after a label are no comment marks.
+        {"LOOP ;comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {"LOOP *comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" 1NOP\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" NOPE\n", errorLine("test.asm", 1, Message::NotAMnemonic)},
         {"LOOP NOPE\n FDB LOOP\n", errorLine("test.asm", 1, Message::NotAMnemonic)},

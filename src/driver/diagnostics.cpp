@@ -8,7 +8,17 @@ namespace as6x09 {
 
 void stopProgram(int status) { throw ProgramExit{status}; }
 
-void reportError(Assembler& as, const char* message)
+namespace {
+
+std::string errorLineAt(Assembler& as, const char* message, std::int64_t lineNumber)
+{
+    char number[24];
+    std::snprintf(number, sizeof number, " %5lld : ", static_cast<long long>(lineNumber));
+    return std::string(as.input.currentFileName) + number + message + "\n";
+}
+
+// A report about the line of the current file with the number.
+void reportAt(Assembler& as, const char* message, std::int64_t lineNumber)
 {
     Diagnostics& d = as.diagnostics;
     ++d.errorCount;
@@ -26,7 +36,7 @@ void reportError(Assembler& as, const char* message)
             as.standardError.printf(text(Message::CannotOpen), o.programName.c_str(), o.errorFileName.c_str());
         }
     }
-    std::string line = errorLine(as, message);
+    std::string line = errorLineAt(as, message, lineNumber);
     bool listed = as.listing.listingLevel > 0;
     // A statement's reports take their places among the bytes it puts out:
     // in the listing above the line they concern, after the lines of the
@@ -40,12 +50,16 @@ void reportError(Assembler& as, const char* message)
     d.errorStream->puts(line.c_str());
 }
 
-std::string errorLine(Assembler& as, const char* message)
+} // namespace
+
+void reportError(Assembler& as, const char* message) { reportAt(as, message, as.input.lineNumber); }
+
+void reportErrorOnLine(Assembler& as, Message message, std::int64_t lineNumber)
 {
-    char number[24];
-    std::snprintf(number, sizeof number, " %5lld : ", static_cast<long long>(as.input.lineNumber));
-    return std::string(as.input.currentFileName) + number + message + "\n";
+    reportAt(as, text(message), lineNumber);
 }
+
+std::string errorLine(Assembler& as, const char* message) { return errorLineAt(as, message, as.input.lineNumber); }
 
 void stopAtLine(Assembler& as, Message message)
 {

@@ -167,6 +167,7 @@ void resetPassState(Assembler& as)
         as.input.files[depth].close();
     as.input.includeDepth = 0;
     as.input.lineNumber = 0;
+    resetMacros(as);
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
     as.conditionals.ifp1Count = 0;
@@ -194,21 +195,55 @@ void setCurrentFileName(SourceInput& in, const std::string& name)
 
 bool readSourceLine(Assembler& as)
 {
-    bool read = as.input.currentFile().readLine(as.input.line);
+    bool read = as.input.reader->readLine(as.input.line);
     as.lexer.cursor = as.input.line.text();
     return read;
 }
 
+namespace {
+
+enum class LineRead { Statement, DefinitionLine, EndOfSource };
+
+// The reader had no line: a macro's lines come first (the definition being
+// read, or an expansion), or the current file has ended, and reading goes
+// on in the file that included it.
+[[gnu::noinline]] LineRead readPastReader(Assembler& as)
+{
+    SourceInput& in = as.input;
+    for (;;) {
+        if (as.macros.definition.open) {
+            bool read = in.currentFile().readLine(in.line);
+            as.lexer.cursor = in.line.text();
+            if (read)
+                return LineRead::DefinitionLine;
+            endDefinitionAtEndOfFile(as);
+        } else if (expandingHere(as)) {
+            if (readExpansionLine(as) || readSourceLine(as))
+                return LineRead::Statement;
+            continue;
+        }
+        in.currentFile().close();
+        if (!popIncludeFile(as))
+            return LineRead::EndOfSource;
+        if (readSourceLine(as))
+            return LineRead::Statement;
+    }
+}
+
+} // namespace
+
 StatementResult processStatement(Assembler& as)
 {
-    while (!readSourceLine(as)) {
-        as.input.currentFile().close();
-        if (!popIncludeFile(as))
+    if (!readSourceLine(as)) [[unlikely]] {
+        LineRead read = readPastReader(as);
+        if (read == LineRead::EndOfSource)
             return StatementEndOfFile;
+        if (read == LineRead::DefinitionLine)
+            return processDefinitionLine(as);
     }
     beginListingLine(as);
     char* line = as.input.line.text();
-    if (line[0] == '*' || line[0] == '#') {
+    if (line[0] == '*' || line[0] == '#' || line[0] == ';') {
         clearListingAddress(as);
         return StatementNothing;
     }
@@ -217,9 +252,10 @@ StatementResult processStatement(Assembler& as)
     bool colon = false;
     if (!isBlank(line[0]) && line[0] != '\n')
         colon = scanLabel(as, label);
-    if (as.options.objectFormat == FormatFcbText && colon) {
-        // The label marks its place in the text: zeros held back before it
-        // go ahead of it (in every pass, which all count them alike).
+    // The label marks its place in the text: zeros held back before it go
+    // ahead of it (in every pass, which all count them alike).  A macro's
+    // name is no label, and its definition is not copied.
+    if (as.options.objectFormat == FormatFcbText && colon && !startsMacroDefinition(as.lexer.cursor)) {
         releaseHeldZeros(as);
         if (as.inPass2())
             copyLineToObject(as, line, as.input.line.length());
@@ -232,7 +268,7 @@ StatementResult processStatement(Assembler& as)
             LabelUse use = found ? found->labelUse : LabelUse::Address;
             if (use == LabelUse::Address)
                 defLabel(as, label, KindFixed, colon);
-            else
+            else if (use != LabelUse::Name)
                 defAssignedLabel(as, label, use == LabelUse::Set ? KindSet : KindFixed, colon);
         } else if (as.inPass2()) {
             checkSkippedLabel(as, label);

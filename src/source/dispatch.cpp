@@ -49,6 +49,11 @@ const MnemonicEntry* findInChain(const MnemonicIndex& index, unsigned bucket, st
 
 } // namespace
 
+const MnemonicEntry* findMnemonic(const MnemonicIndex& index, const char* name)
+{
+    return findInChain(index, mnemonicHash(name), mnemonicKey(name));
+}
+
 namespace {
 
 std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits); }
@@ -61,7 +66,10 @@ std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >
     if (as.options.cpuMode == CpuMode::Mc6809 && (entry->flags & Only6309))
         reportError(as, Message::Only6309Instruction);
     if (!entry->handler) {
-        doConditional(as, entry->conditional);
+        if (entry->flags & OpensMacro) [[unlikely]]
+            beginMacroDefinition(as);
+        else
+            doConditional(as, entry->conditional);
         return StatementNothing;
     }
     if (as.conditionals.skipping())
@@ -105,6 +113,11 @@ StatementResult parseMnemonicField(Assembler& as)
     if (*c == '\n')
         return StatementNothing;
     if (!isLabelStart(*c)) {
+        // An indented line whose first character is ';' or '*' is a comment line.
+        if ((*c == ';' || *c == '*') && isBlank(as.input.line.text()[0])) {
+            clearListingAddress(as);
+            return StatementNothing;
+        }
         reportError(as, Message::BadMnemonicField);
         return StatementNothing;
     }
@@ -119,6 +132,8 @@ StatementResult parseMnemonicField(Assembler& as)
         ++c;
     auto n = static_cast<int>(c - start);
     if (n > 8) {
+        if (invokeMacro(as, start, n))
+            return StatementNothing;
         c = start + 8;
         reportError(as, Message::NotAMnemonic);
         return StatementNothing;
@@ -142,13 +157,17 @@ StatementResult parseMnemonicField(Assembler& as)
     }
 
     // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
-    // operand a '#', in the line itself.
-    if (n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I') {
+    // operand a '#', in the line itself.  A name with the suffix that is no
+    // mnemonic's may be a macro's, and the line is left as it stands.
+    const bool immediateSuffix = n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I';
+    if (immediateSuffix) {
+        field[n - 2] = '\0';
+        key = mnemonicKey(field);
+        if (!findInChain(index, mnemonicHash(field), key) && invokeMacro(as, start, n))
+            return StatementNothing;
         c[-2] = ' ';
         c[-1] = ' ';
         spelling = 0; // the line is rewritten: not a field to find again
-        field[n - 2] = '\0';
-        key = mnemonicKey(field);
         skipBlanks(as);
         if (*c == '\n') {
             reportError(as, Message::NotAMnemonic);
@@ -160,6 +179,8 @@ StatementResult parseMnemonicField(Assembler& as)
 
     const MnemonicEntry* entry = findInChain(index, mnemonicHash(field), key);
     if (!entry) {
+        if (!immediateSuffix && invokeMacro(as, start, n))
+            return StatementNothing;
         reportError(as, Message::NotAMnemonic);
         return StatementNothing;
     }
