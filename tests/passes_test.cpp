@@ -217,6 +217,20 @@ TEST(StatementFields, CommentAndEmptyLines)
                          "\r\n    Total Errors 0\r\n");
 }
 
+TEST(StatementFields, SemicolonAndIndentedStarCommentLines)
+{
+    // A first character ';', or an indented line's first non-blank ';' or '*'.
+    Result r = assemble("; first column\n ; indented\n\t;tab\n * star\n\t\t*\n NOP\n", {"-l"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(listingText(r), listed(1, "", "", "; first column") + listed(2, "", "", " ; indented") +
+                                  listed(3, "", "", "\t;tab") + listed(4, "", "", " * star") +
+                                  listed(5, "", "", "\t\t*") + listed(6, "0000", "12", " NOP"));
+    // Nothing of them is read, on skipped lines either.
+    Result skipped = assemble(" IF 0\n ; x\n * y\n ENDC\n;LABEL NOP\n FDB defined(LABEL)\n");
+    EXPECT_EQ(skipped.errorLines(), "");
+    EXPECT_EQ(hex(skipped.file("test.o")), "00 00");
+}
+
 TEST(StatementFields, MalformedFields)
 {
     struct Case {

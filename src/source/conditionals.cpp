@@ -68,7 +68,7 @@ bool definedHere(Assembler& as)
     skipBlanks(as);
     LabelName name;
     scanLabel(as, name); // a name that cannot be a label's is reported, and not defined
-    if (!endsField(*as.lexer.cursor))
+    if (name[0] != '\0' && !endsField(*as.lexer.cursor))
         reportError(as, Message::ExtraCharacters);
     const Symbol* r = findSymbol(as, name);
     return r && r->kind != KindUndefined && hasValueOfThisPass(as, *r);
