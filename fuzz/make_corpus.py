@@ -490,3 +490,39 @@ seed("22-failing-stdout", 0, L | S, 0,
      "".join(f"L{i:03}    FCB     {i & 255}\n" for i in range(200)),
      fails=FAIL_OUT | after_kb(1))
 seed("23-failing-stderr", O, L, 0, errors, fails=FAIL_ERR)
+
+# Macros: parameters, \@ labels, nesting, MEXIT, a definition and an
+# invocation in an include file; IFDEF guards and comment lines.
+seed("24-macros", O | Y, L, 0, """\
+; macros and guards
+        INCLUDE a.asm
+        INCLUDE a.asm
+pair    MACRO
+        LDA     #\\1
+        LDB     #\\2
+        IFEQ    \\0-1
+        MEXIT
+        ENDC
+loop\\@  DECB
+        LBNE    loop\\@
+        ENDM
+twice   MACRO
+        pair    \\1,<\\2>
+        pair    \\1
+        ENDM
+        * indented comment
+        IFDEF   GUARD
+        twice   1,2
+        ENDC
+        IFNDEF  NOWHERE
+        inner   9
+        ENDC
+        ENDM
+""", """\
+        IFNDEF  GUARD
+GUARD   EQU     1
+inner   MACRO
+        FCB     \\1,\\0,\\@
+        ENDM
+        ENDC
+""")

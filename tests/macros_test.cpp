@@ -210,6 +210,16 @@ TEST(Macros, NestingSixteenDeep)
                  {{5, m(Message::MacroTooDeep)}}}});
 }
 
+TEST(Macros, ARunawayExpansionStopsTheRun)
+{
+    // Three invocations of itself a level, sixteen levels deep: far beyond
+    // the million lines a run may expand, which pass 1 reaches.
+    Result r = assemble("r MACRO\n r\n r\n r\n ENDM\n NOP\n r\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Banner + errorLine("test.asm", 7, Message::TooManyExpandedLines));
+    EXPECT_FALSE(r.has("test.o"));
+}
+
 TEST(Macros, MexitLeavesTheExpansion)
 {
     const std::string optional = "maybe MACRO\n IFEQ \\0\n MEXIT\n ENDC\n FCB \\1\n ENDM\n";

@@ -340,6 +340,10 @@ bool readExpansionLine(Assembler& as)
         chooseReader(as);
         return false;
     }
+    if (++m.linesExpanded > MaxExpandedLines) {
+        in.lineNumber = e.lineNumber;
+        stopAtLine(as, Message::TooManyExpandedLines);
+    }
     const char* p = body.data() + e.next;
     const char* bodyEnd = body.data() + body.size(); // the body's last line is ended too
     const char* lineEnd = p;

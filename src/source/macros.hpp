@@ -17,6 +17,10 @@ struct Assembler;
 
 constexpr int MaxMacroDepth = 16;  // expansions open inside one another
 constexpr int MacroParameters = 9; // \1 to \9
+// The lines all the passes of a run may expand together: a macro that
+// invokes itself more than once a line grows with the power of its depth,
+// and stops the run here instead of assembling for hours.
+constexpr std::uint64_t MaxExpandedLines = 1000000;
 
 // The definition being read.  Its lines up to ENDM are listed and not
 // assembled; they are kept as the body when the MACRO line was assembled and
@@ -56,6 +60,7 @@ struct Macros {
     Expansion expansions[MaxMacroDepth];
     int depth = 0;
     std::uint32_t expansionCount = 0; // the numbers of \@, from 1 in every pass
+    std::uint64_t linesExpanded = 0;  // by the run, over all its passes
     // The current line is a line of an expansion: the listing marks it.
     bool lineFromExpansion = false;
     // The statement loop's reader while a macro's lines come first: it has
