@@ -86,6 +86,8 @@ TEST(Macros, NamesAreFoldedAsLabels)
         // The immediate suffix of a name that is no mnemonic's.
         {"SET1_I MACRO\n FCB \\1\n ENDM\n SET1_I 9\n", "09"},
         {"FOO MACRO\n FCB 1\n ENDM\n FOO_I 9\n", "", {{4, m(Message::NotAMnemonic)}}},
+        // A field of more than eight characters is no mnemonic, with the suffix either.
+        {"INCLUDE_I MACRO\n FCB 1\n ENDM\n INCLUDE_I\n", "01"},
     });
 }
 

@@ -96,7 +96,7 @@ bool isMnemonicName(const Assembler& as, const char* name)
         upper[i] = toUpper(name[i]);
     if (n <= 8 && findMnemonic(as.mnemonics, upper))
         return true;
-    if (n >= 5 && n <= 10 && upper[n - 2] == '_' && upper[n - 1] == 'I') {
+    if (n >= 5 && n <= 8 && upper[n - 2] == '_' && upper[n - 1] == 'I') {
         upper[n - 2] = '\0';
         return findMnemonic(as.mnemonics, upper) != nullptr;
     }
