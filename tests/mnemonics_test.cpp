@@ -43,7 +43,7 @@ const char* const AllNames =
     "CLRQ, COMQ, DECQ, INCQ, LSLQ, LSRQ, NEGQ, ROLQ, RORQ, TSTQ, ADDQ, SUBQ, BITMD, OS9, MOD, EMOD, FCB, FCC, "
     "FCS, FDB, RZB, RMB, EQU, SET, CSECT, ENDSECT, SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, IF, IFNE, IFN, "
     "IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, .ELSIF, .ENDIF, OPT, VSECT, "
-    "PSECT, SPC, NAM, TTL, FAIL, PAG";
+    "PSECT, SPC, NAM, TTL, FAIL, PAG, IFDEF, IFNDEF, MACRO, ENDM, MEXIT";
 
 const char* const Only6309Names =
     "MULD, BITD, DIVD, ADDW, CMPW, LDW, SUBW, STW, CLRW, COMW, DECW, INCW, LSRW, PSHSW, PSHUW, PULSW, PULUW, "
@@ -68,7 +68,7 @@ bool reportsNotAMnemonic(const std::string& errors)
 TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
-    ASSERT_EQ(names.size(), 279u);
+    ASSERT_EQ(names.size(), 284u);
     for (const std::string& name : names) {
         std::string lower = name;
         for (char& c : lower)
