@@ -218,8 +218,21 @@ TEST(Macros, ARunawayExpansionStopsTheRun)
     // the million lines a run may expand, which pass 1 reaches.
     Result r = assemble("r MACRO\n r\n r\n r\n ENDM\n NOP\n r\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, Banner + errorLine("test.asm", 7, Message::TooManyExpandedLines));
+    EXPECT_EQ(r.err, Banner + errorLine("test.asm", 7, Message::TooMuchExpansion));
     EXPECT_FALSE(r.has("test.o"));
+
+    // Long lines reach the 64,000,000 characters first: 2^16 expansions of
+    // two lines of about 500 characters are some 65,000,000.
+    const std::string comment(500, 'x');
+    Result wide = assemble("w MACRO\n w " + comment + "\n w " + comment + "\n ENDM\n w\n");
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_EQ(wide.err, Banner + errorLine("test.asm", 5, Message::TooMuchExpansion));
+    // Lines of about 200 characters stay below, in both passes: the run
+    // ends with the reports of the seventeenth level.
+    const std::string shorter(200, 'x');
+    Result narrow = assemble("w MACRO\n w " + shorter + "\n w " + shorter + "\n ENDM\n w\n");
+    EXPECT_EQ(narrow.err.find(sjis(Message::TooMuchExpansion)), std::string::npos);
+    EXPECT_NE(narrow.err.find("    Total Errors 65536\r\n"), std::string::npos);
 }
 
 TEST(Macros, MexitLeavesTheExpansion)

@@ -340,10 +340,6 @@ bool readExpansionLine(Assembler& as)
         chooseReader(as);
         return false;
     }
-    if (++m.linesExpanded > MaxExpandedLines) {
-        in.lineNumber = e.lineNumber;
-        stopAtLine(as, Message::TooManyExpandedLines);
-    }
     const char* p = body.data() + e.next;
     const char* bodyEnd = body.data() + body.size(); // the body's last line is ended too
     const char* lineEnd = p;
@@ -384,6 +380,9 @@ bool readExpansionLine(Assembler& as)
     // Every line of the body carries the invoking line's number: the start
     // of the line counts it on by one.
     in.lineNumber = e.lineNumber;
+    m.charactersExpanded += static_cast<std::uint64_t>(built.n);
+    if (++m.linesExpanded > MaxExpandedLines || m.charactersExpanded > MaxExpandedCharacters)
+        stopAtLine(as, Message::TooMuchExpansion);
     if (built.cut)
         reportError(as, Message::ExpandedLineTooLong);
     in.lineNumber = e.lineNumber - 1;

@@ -17,10 +17,11 @@ struct Assembler;
 
 constexpr int MaxMacroDepth = 16;  // expansions open inside one another
 constexpr int MacroParameters = 9; // \1 to \9
-// The lines all the passes of a run may expand together: a macro that
-// invokes itself more than once a line grows with the power of its depth,
-// and stops the run here instead of assembling for hours.
+// What all the passes of a run may expand together, in lines and in
+// characters: a macro that invokes itself more than once grows with the
+// power of its depth, and stops the run here instead of assembling for hours.
 constexpr std::uint64_t MaxExpandedLines = 1000000;
+constexpr std::uint64_t MaxExpandedCharacters = 64000000;
 
 // The definition being read.  Its lines up to ENDM are listed and not
 // assembled; they are kept as the body when the MACRO line was assembled and
@@ -61,6 +62,7 @@ struct Macros {
     int depth = 0;
     std::uint32_t expansionCount = 0; // the numbers of \@, from 1 in every pass
     std::uint64_t linesExpanded = 0;  // by the run, over all its passes
+    std::uint64_t charactersExpanded = 0;
     // The current line is a line of an expansion: the listing marks it.
     bool lineFromExpansion = false;
     // The statement loop's reader while a macro's lines come first: it has
