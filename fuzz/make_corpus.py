@@ -576,3 +576,39 @@ P1ONLY  FCB     3
         LDX     #P1ONLY
         END
 """)
+
+# Macros: parameters, \@ labels, nesting, MEXIT, a definition and an
+# invocation in an include file; IFDEF guards and comment lines.
+seed("30-macros", O | Y, L, 0, """\
+; macros and guards
+        INCLUDE a.asm
+        INCLUDE a.asm
+pair    MACRO
+        LDA     #\\1
+        LDB     #\\2
+        IFEQ    \\0-1
+        MEXIT
+        ENDC
+loop\\@  DECB
+        LBNE    loop\\@
+        ENDM
+twice   MACRO
+        pair    \\1,<\\2>
+        pair    \\1
+        ENDM
+        * indented comment
+        IFDEF   GUARD
+        twice   1,2
+        ENDC
+        IFNDEF  NOWHERE
+        inner   9
+        ENDC
+        ENDM
+""", """\
+        IFNDEF  GUARD
+GUARD   EQU     1
+inner   MACRO
+        FCB     \\1,\\0,\\@
+        ENDM
+        ENDC
+""")

@@ -134,6 +134,56 @@ TEST(Conditionals, Reports)
     });
 }
 
+TEST(Conditionals, IfdefAndIfndef)
+{
+    checkCases({
+        {"A EQU 1\n IFDEF A\n FCB 1\n ELSE\n FCB 2\n ENDIF\n IFNDEF A\n FCB 3\n ELSE\n FCB 4\n ENDC\n", "01 04", {}},
+        {" IFDEF NONE\n FCB 1\n ELSIF 1\n FCB 2\n ENDIF\n ifndef none\n FCB 3\n ENDC\n", "02 03", {}},
+        // At that point of the pass: a label defined further down is not
+        // defined yet, in any pass; one that was only referenced is none.
+        {" IFDEF LATER\n FCB 1\n ELSE\n FCB 2\n ENDC\nLATER EQU 5\n", "02", {}},
+        {" FDB LATER\n IFNDEF LATER\n FCB 1\n ENDC\nLATER EQU 5\n", "00 05 01", {}},
+        // The label of the IFDEF line itself is defined after the keyword.
+        {"X IFDEF X\n FCB 1\n ENDC\n FCB defined(X)\n", "00", {}},
+        {"X IFNDEF X\n FCB 1\n ENDC\n FCB defined(X)\n", "01 01", {}},
+        // -d labels are defined from the start, with their case folded or not.
+        {" IFDEF DEBUG\n FCB 1\n ENDC\n", "01", {}, {}, {"-dDEBUG"}},
+        {" IFDEF debug\n FCB 1\n ENDC\n", "01", {}, {}, {"-dDEBUG"}},
+        {" IFDEF debug\n FCB 1\n ENDC\n", "", {}, {}, {"-dDEBUG", "-u"}},
+        // Nested in skipped blocks, decided by its own condition as the IF family.
+        {" IF 0\n IFNDEF NONE\n FCB 1\n ENDC\n ENDC\n", "01", {}},
+        // A name that is no label's is reported and not defined; so is what follows a name.
+        {" IFDEF 1X\n FCB 1\n ENDC\n IFNDEF +\n FCB 2\n ENDC\n",
+         "02",
+         {{1, m(Message::BadLabelName)}, {4, m(Message::BadLabelName)}}},
+        {"A EQU 1\n IFDEF A+1\n FCB 1\n ENDC\n", "01", {{2, m(Message::ExtraCharacters)}}},
+    });
+}
+
+TEST(Conditionals, IfdefSeesTheLabelsOtherLinesSee)
+{
+    // A label without a colon is private to its top-level file; one with a colon is not.
+    Result r = run({"-o", "a.asm", "b.asm"},
+                   {{"a.asm", "P EQU 1\nG: EQU 2\n"}, {"b.asm", " IFDEF P\n FCB 1\n ENDC\n IFDEF G\n FCB 2\n ENDC\n"}});
+    EXPECT_EQ(hex(r.file("a.o")), "02");
+    EXPECT_EQ(r.errorLines(), "");
+}
+
+TEST(Conditionals, IncludeGuardInEveryPass)
+{
+    // The definitions file is read twice, its body once; every pass alike.
+    const std::map<std::string, std::string> files{
+        {"defs.i", " IFNDEF DEFS_I\nDEFS_I EQU 1\nVAL EQU $AA\n FCB VAL\n ENDC\n"}};
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-y"}, {"-l", "-s"}}) {
+        Result r = assemble(" INCLUDE defs.i\n INCLUDE defs.i\n LBRA THERE\nTHERE NOP\n", options, files);
+        EXPECT_EQ(hex(r.file("test.o")),
+                  hex(bytes(options == std::vector<std::string>{"-y"} ? "AA 20 00 12" : "AA 16 00 00 12")));
+        EXPECT_EQ(r.errorLines(), "");
+    }
+    Result a = assemble(" INCLUDE defs.i\n INCLUDE defs.i\n JSR EXT\n", {"-a"}, files);
+    EXPECT_EQ(a.file("test.oa"), "\tfcb $aa\r\n JSR EXT\r\n");
+}
+
 TEST(Conditionals, Ifp1InsideASkippedBlockIsAssembledInPassOne)
 {
     // X is defined in pass 1 only and keeps its value; the reference is backward.

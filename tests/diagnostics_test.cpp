@@ -37,7 +37,7 @@ TEST(ErrorLine, FileNameLineInFiveColumnsAndMessage)
 TEST(ErrorLine, EveryReportIsWrittenInTheOrderMade)
 {
     // A bad label, then a bad mnemonic, on one line; then the same message twice.
-    Result r = assemble(";x\n LDA #1;\n");
+    Result r = assemble("+x\n LDA #1;\n");
     EXPECT_EQ(r.errorLines(), errorLine("test.asm", 1, Message::BadLabelName) +
                                   errorLine("test.asm", 1, Message::BadMnemonicField) +
                                   errorLine("test.asm", 2, Message::ExtraCharacters) +

@@ -25,7 +25,7 @@ struct Example {
 
 const Example Examples[] = {
     {"hello.asm", {}, 0x1000},       {"fbasic-fill.asm", {"-k6000"}, 0x6000}, {"os9-hello.asm", {"-9"}, 0x0000},
-    {"hd6309-quad.asm", {}, 0x1000}, {"mc6809-dmath.asm", {"-8"}, 0x0E00},
+    {"hd6309-quad.asm", {}, 0x1000}, {"mc6809-dmath.asm", {"-8"}, 0x0E00},    {"macros.asm", {}, 0x1000},
 };
 
 std::string readFile(const fs::path& path)
@@ -126,6 +126,27 @@ TEST(Examples, FbasicFrameCarriesLengthAndAddresses)
     EXPECT_EQ(hex(object.substr(0, 5)),
               hex(std::string{'\0', static_cast<char>(length >> 8), static_cast<char>(length), '\x60', '\0'}));
     EXPECT_EQ(hex(object.substr(object.size() - 6)), hex(bytes("FF 00 00 60 00 1A")));
+}
+
+TEST(Examples, MacrosExpandToTheirBytes)
+{
+    const Example& e = Examples[5];
+    Result r = assemble(exampleSource(e), {"-l"});
+    EXPECT_EQ(hex(r.file("test.o")), hex(bytes(
+                                         // PRINT <HELLO, WORLD>: LEAX text1,PCR (a label further down: 16-bit
+                                         // offset), BSR PUTS, BRA done1, the text and its line end.
+                                         "30 8D 00 04  8D 32  20 0F  48 45 4C 4C 4F 2C 20 57 4F 52 4C 44  0D 0A 00"
+                                         // DELAY 4: LDA #4, loop2 CLRB, wait2 DECB, BNE wait2, DECA, BNE loop2.
+                                         "86 04  5F  5A  26 FD  4A  26 F9"
+                                         // PRINT BYE, at $1020: BSR reaches PUTS 18 bytes on.
+                                         "30 8D 00 04  8D 12  20 06  42 59 45  0D 0A 00"
+                                         // DELAY without an argument: LDA #1, and labels numbered 4.
+                                         "86 01  5F  5A  26 FD  4A  26 F9  39"
+                                         // PUTS at $1038.
+                                         "A6 80  27 05  BD FC F4  20 F7  39")));
+    // The expanded lines carry the mark, the others not.
+    EXPECT_NE(r.out.find("49   1017+86   04               LDA     #4\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("74   1037 39                    RTS\r\n"), std::string::npos);
 }
 
 TEST(Examples, Os9ModuleHasValidHeaderAndCrc)

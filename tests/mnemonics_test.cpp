@@ -44,7 +44,7 @@ const char* const AllNames =
     "BIOR, BEOR, BIEOR, LDBT, STBT, OS9, MOD, EMOD, FCB, FCC, FCS, FCN, FDB, RZB, FILL, RMB, EQU, SET, CSECT, ENDSECT, "
     "SETDP, ORG, END, LIB, USE, INCLUDE, .INCLUDE, INCLUDEBIN, INCBIN, IF, IFNE, IFN, "
     "IFEQ, IFGE, IFGT, IFLE, IFLT, IFP1, ELSE, ELSIF, ENDIF, ENDC, .IF, .ELSE, .ELSIF, .ENDIF, OPT, VSECT, "
-    "PSECT, SPC, NAM, TTL, FAIL, PAG";
+    "PSECT, SPC, NAM, TTL, FAIL, PAG, IFDEF, IFNDEF, MACRO, ENDM, MEXIT";
 
 const char* const Only6309Names =
     "MULD, BITD, DIVD, ADDW, CMPW, LDW, SUBW, STW, CLRW, COMW, DECW, INCW, LSRW, PSHSW, PSHUW, PULSW, PULUW, "
@@ -69,7 +69,7 @@ bool reportsNotAMnemonic(const std::string& errors)
 TEST(Mnemonics, EveryNameIsKnownInEitherCase)
 {
     std::vector<std::string> names = split(AllNames);
-    ASSERT_EQ(names.size(), 292u);
+    ASSERT_EQ(names.size(), 297u);
     for (const std::string& name : names) {
         std::string lower = name;
         for (char& c : lower)

@@ -217,16 +217,33 @@ TEST(StatementFields, CommentAndEmptyLines)
                          "\r\n    Total Errors 0\r\n");
 }
 
+TEST(StatementFields, SemicolonAndIndentedStarCommentLines)
+{
+    // A first character ';', or an indented line's first non-blank ';' or '*'.
+    Result r = assemble("; first column\n ; indented\n\t;tab\n * star\n\t\t*\n NOP\n", {"-l"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(listingText(r), listed(1, "", "", "; first column") + listed(2, "", "", " ; indented") +
+                                  listed(3, "", "", "\t;tab") + listed(4, "", "", " * star") +
+                                  listed(5, "", "", "\t\t*") + listed(6, "0000", "12", " NOP"));
+    // Nothing of them is read, on skipped lines either.
+    Result skipped = assemble(" IF 0\n ; x\n * y\n ENDC\n;LABEL NOP\n FDB defined(LABEL)\n");
+    EXPECT_EQ(skipped.errorLines(), "");
+    EXPECT_EQ(hex(skipped.file("test.o")), "00 00");
+}
+
 TEST(StatementFields, MalformedFields)
 {
     struct Case {
         std::string source;
         std::string errors;
     } cases[] = {
-        // ';' in the first column is a bad label and then a bad mnemonic.
-        {";comment\n",
+        // '+' in the first column is a bad label and then a bad mnemonic.
+        {"+comment\n",
          errorLine("test.asm", 1, Message::BadLabelName) + errorLine("test.asm", 1, Message::BadMnemonicField)},
-        {" ;comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {" +comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        // ';' and '*' after a label are no comment marks.
+        {"LOOP ;comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
+        {"LOOP *comment\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" 1NOP\n", errorLine("test.asm", 1, Message::BadMnemonicField)},
         {" NOPE\n", errorLine("test.asm", 1, Message::NotAMnemonic)},
         {"LOOP NOPE\n FDB LOOP\n", errorLine("test.asm", 1, Message::NotAMnemonic)},

@@ -14,6 +14,7 @@
 #include "output/stream.hpp"
 #include "source/conditionals.hpp"
 #include "source/includes.hpp"
+#include "source/macros.hpp"
 #include "source/mnemonics.hpp"
 #include "symbols/expressions.hpp"
 #include "symbols/lexer.hpp"
@@ -40,6 +41,7 @@ struct Assembler {
     Options options;
     PassState pass;
     SourceInput input;
+    Macros macros;
     Diagnostics diagnostics;
     Lexer lexer;
     MnemonicIndex mnemonics;

@@ -11,7 +11,21 @@ void stopProgram(int status) { throw ProgramExit{status}; }
 
 const char* text(const Assembler& as, Message message) { return text(as.options.messageForm, message); }
 
-void reportError(Assembler& as, const char* message)
+namespace {
+
+std::string errorLineAt(Assembler& as, const char* message, std::int64_t lineNumber)
+{
+    char number[40];
+    long long line = static_cast<long long>(lineNumber);
+    if (as.options.errorFormat == ErrorFormat::Gnu)
+        std::snprintf(number, sizeof number, ":%lld: error: ", line);
+    else
+        std::snprintf(number, sizeof number, " %5lld : ", line);
+    return std::string(as.input.currentFileName) + number + message + "\n";
+}
+
+// A report about the line of the current file with the number.
+void reportAt(Assembler& as, const char* message, std::int64_t lineNumber)
 {
     Diagnostics& d = as.diagnostics;
     ++d.errorCount;
@@ -29,7 +43,7 @@ void reportError(Assembler& as, const char* message)
             tell(as, Severity::Warning, Message::CannotOpen, o.errorFileName.c_str());
         }
     }
-    std::string line = errorLine(as, message);
+    std::string line = errorLineAt(as, message, lineNumber);
     bool listed = as.listing.listingLevel > 0;
     // A statement's reports take their places among the bytes it puts out:
     // in the listing above the line they concern, after the lines of the
@@ -43,16 +57,16 @@ void reportError(Assembler& as, const char* message)
     d.errorStream->puts(line.c_str());
 }
 
-std::string errorLine(Assembler& as, const char* message)
+} // namespace
+
+void reportError(Assembler& as, const char* message) { reportAt(as, message, as.input.lineNumber); }
+
+void reportErrorOnLine(Assembler& as, Message message, std::int64_t lineNumber)
 {
-    char number[40];
-    long long line = static_cast<long long>(as.input.lineNumber);
-    if (as.options.errorFormat == ErrorFormat::Gnu)
-        std::snprintf(number, sizeof number, ":%lld: error: ", line);
-    else
-        std::snprintf(number, sizeof number, " %5lld : ", line);
-    return std::string(as.input.currentFileName) + number + message + "\n";
+    reportAt(as, text(as, message), lineNumber);
 }
+
+std::string errorLine(Assembler& as, const char* message) { return errorLineAt(as, message, as.input.lineNumber); }
 
 void stopAtLine(Assembler& as, Message message)
 {

@@ -28,6 +28,8 @@ const char* text(const Assembler& as, Message message);
 void reportError(Assembler& as, const char* message);
 void reportError(Assembler& as, Message message);
 void reportErrorWithName(Assembler& as, Message message, const char* name);
+// A report about an earlier line of the current file, by its number there.
+void reportErrorOnLine(Assembler& as, Message message, std::int64_t lineNumber);
 // The line of a source error, for the current file and line, as the error stream shows it.
 std::string errorLine(Assembler& as, const char* message);
 // A fatal stop told as a source error of the current line, whatever the pass.

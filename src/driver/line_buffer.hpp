@@ -42,6 +42,17 @@ public:
         length_ = static_cast<int>(n);
     }
 
+    // A line built in place, as a macro's expansion makes it: at most
+    // MaxLineLength characters, as many as a line read from a file, written
+    // at text() and then ended with endBuiltLine.
+    static constexpr int MaxLineLength = LineTextSize - 1;
+    void endBuiltLine(int n)
+    {
+        assert(n >= 0 && n <= MaxLineLength);
+        text()[n] = '\0';
+        length_ = n;
+    }
+
     // The eight bytes at p, which lies in the text, its NUL included; bytes
     // past the NUL are whatever the margin holds.
     std::uint64_t wordAt(const char* p) const

@@ -182,6 +182,7 @@ void resetPassState(Assembler& as)
         as.input.files[depth].close();
     as.input.includeDepth = 0;
     as.input.lineNumber = 0;
+    resetMacros(as);
     as.conditionals.condDepth = 0;
     as.conditionals.condStack[0] = CondNone;
     as.conditionals.ifp1Count = 0;
@@ -209,7 +210,7 @@ void setCurrentFileName(SourceInput& in, const std::string& name)
 
 bool readSourceLine(Assembler& as)
 {
-    bool read = as.input.currentFile().readLine(as.input.line);
+    bool read = as.input.reader->readLine(as.input.line);
     as.lexer.cursor = as.input.line.text();
     return read;
 }
@@ -251,16 +252,49 @@ bool operandReadsLocation(const char* c)
         copyLineToObject(as, line.data(), static_cast<int>(line.size()));
 }
 
+enum class LineRead { Statement, DefinitionLine, EndOfSource };
+
+// The reader had no line: a macro's lines come first (the definition being
+// read, or an expansion), or the current file has ended, and reading goes
+// on in the file that included it.
+[[gnu::noinline]] LineRead readPastReader(Assembler& as)
+{
+    SourceInput& in = as.input;
+    for (;;) {
+        if (as.macros.definition.open) {
+            bool read = in.currentFile().readLine(in.line);
+            as.lexer.cursor = in.line.text();
+            if (read)
+                return LineRead::DefinitionLine;
+            if (in.currentFile().failed())
+                fatalReadFailure(as, in.currentFileName);
+            endDefinitionAtEndOfFile(as);
+        } else if (expandingHere(as)) {
+            if (readExpansionLine(as) || readSourceLine(as))
+                return LineRead::Statement;
+            continue;
+        }
+        if (!leaveEndedFile(as))
+            return LineRead::EndOfSource;
+        if (readSourceLine(as))
+            return LineRead::Statement;
+    }
+}
+
 } // namespace
 
 StatementResult processStatement(Assembler& as)
 {
-    while (!readSourceLine(as))
-        if (!leaveEndedFile(as))
+    if (!readSourceLine(as)) [[unlikely]] {
+        LineRead read = readPastReader(as);
+        if (read == LineRead::EndOfSource)
             return StatementEndOfFile;
+        if (read == LineRead::DefinitionLine)
+            return processDefinitionLine(as);
+    }
     beginListingLine(as);
     char* line = as.input.line.text();
-    if (line[0] == '*' || line[0] == '#') {
+    if (line[0] == '*' || line[0] == '#' || line[0] == ';') {
         clearListingAddress(as);
         return StatementNothing;
     }
@@ -271,7 +305,8 @@ StatementResult processStatement(Assembler& as)
         colon = scanLabel(as, label);
     // The fcb text takes the line as written, before LDA_I and the like
     // rewrite it; what the mnemonic field holds decides whether it goes in.
-    bool copies = as.options.objectFormat == FormatFcbText && colon;
+    // A macro's name is no label, and its definition is not copied.
+    bool copies = as.options.objectFormat == FormatFcbText && colon && !startsMacroDefinition(as.lexer.cursor);
     if (copies) [[unlikely]]
         as.object.labelledLine.assign(line, static_cast<std::size_t>(as.input.line.length()));
     StatementResult result = parseMnemonicField(as);
@@ -283,7 +318,7 @@ StatementResult processStatement(Assembler& as)
             LabelUse use = found ? found->labelUse : LabelUse::Address;
             if (use == LabelUse::Address)
                 defLabel(as, label, KindFixed, colon);
-            else
+            else if (use != LabelUse::Name)
                 defAssignedLabel(as, label, use == LabelUse::Set ? KindSet : KindFixed, colon);
         } else if (as.inPass2()) {
             checkSkippedLabel(as, label);

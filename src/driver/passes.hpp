@@ -33,6 +33,9 @@ struct IncludeFrame {
 
 struct SourceInput {
     SourceFile files[MaxIncludeDepth + 1]; // [0] the top-level file, [d] include depth d
+    // What the statement loop reads its next line from: the current file, or
+    // one without lines while a macro's lines come first (chooseReader).
+    SourceFile* reader = &files[0];
     IncludeFrame includeStack[MaxIncludeDepth];
     int includeDepth = 0;
     char currentFileName[MaxFileNameLength + 1] = {};

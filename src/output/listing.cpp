@@ -63,6 +63,8 @@ void writeListingPrefix(Assembler& as)
     for (int i = 0; i < n; ++i)
         columns[i] = digits[n - 1 - i];
     std::memset(columns + n, ' ', static_cast<std::size_t>(TextColumn - n));
+    if (as.macros.lineFromExpansion)
+        columns[ExpansionMarkColumn] = ExpansionMark;
     listAddress(as, as.pass.statementAddress);
 }
 

@@ -11,6 +11,11 @@ namespace as6x09 {
 
 struct Assembler;
 
+// A line of a macro's expansion is marked in the column between the address
+// and the code, which no other line uses.
+constexpr int ExpansionMarkColumn = 9;
+constexpr char ExpansionMark = '+';
+
 // The listing line is the current source line's buffer (its prefix columns
 // and its text); the listing keeps its layout.
 struct Listing {

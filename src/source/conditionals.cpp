@@ -58,14 +58,36 @@ void endBlock(Assembler& as)
         --c.condDepth;
 }
 
+// IFDEF and IFNDEF: whether the label is defined at this point of the pass.
+// That is a definition on an earlier line (which pass 1 has made by now, and
+// later passes make again there), or -d; not one further down, which a pass
+// before made, so that an include guard reads alike in every pass.  The label
+// of the IFDEF line itself is defined after the keyword, so not yet.
+bool definedHere(Assembler& as)
+{
+    skipBlanks(as);
+    LabelName name;
+    scanLabel(as, name); // a name that cannot be a label's is reported, and not defined
+    if (name[0] != '\0' && !endsField(*as.lexer.cursor))
+        reportError(as, Message::ExtraCharacters);
+    const Symbol* r = findSymbol(as, name);
+    return r && r->kind != KindUndefined && hasValueOfThisPass(as, *r);
+}
+
 } // namespace
+
+void closeBlocksAbove(Assembler& as, std::uint32_t depth)
+{
+    while (as.conditionals.condDepth > depth)
+        endBlock(as);
+}
 
 void doConditional(Assembler& as, ConditionalKind kind)
 {
     Conditionals& c = as.conditionals;
     std::int16_t value = 0;
     auto k = static_cast<int>(kind);
-    if (k >= static_cast<int>(ConditionalKind::IfNonZero)) {
+    if (k >= static_cast<int>(ConditionalKind::IfNonZero) && k <= static_cast<int>(ConditionalKind::IfLt)) {
         skipBlanks(as);
         value = static_cast<std::int16_t>(evalConstant(as));
     }
@@ -87,6 +109,12 @@ void doConditional(Assembler& as, ConditionalKind kind)
         break;
     case ConditionalKind::IfLt:
         openBlock(c, value < 0 ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfDefined:
+        openBlock(c, definedHere(as) ? CondTaking : CondWaiting);
+        break;
+    case ConditionalKind::IfNotDefined:
+        openBlock(c, definedHere(as) ? CondWaiting : CondTaking);
         break;
     case ConditionalKind::IfP1:
         if (as.pass.currentPass == Pass1) {

@@ -1,4 +1,4 @@
-// Conditional assembly: the IF family, IFP1, ELSE, ELSIF and ENDIF.
+// Conditional assembly: the IF family, IFDEF and IFNDEF, IFP1, ELSE, ELSIF and ENDIF.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ enum class ConditionalKind : std::uint8_t {
     IfGt = 8,
     IfLe = 9,
     IfLt = 10,
+    IfDefined = 11,    // IFDEF
+    IfNotDefined = 12, // IFNDEF
 };
 
 constexpr int Ifp1TableSize = 101;
@@ -49,5 +51,7 @@ struct Conditionals {
 };
 
 void doConditional(Assembler& as, ConditionalKind kind);
+// Closes the blocks open above the depth, each as its ENDIF would (MEXIT).
+void closeBlocksAbove(Assembler& as, std::uint32_t depth);
 
 } // namespace as6x09

@@ -51,6 +51,11 @@ const MnemonicEntry* findInChain(const MnemonicIndex& index, unsigned bucket, st
 
 } // namespace
 
+const MnemonicEntry* findMnemonic(const MnemonicIndex& index, const char* name)
+{
+    return findInChain(index, mnemonicHash(name), mnemonicKey(name));
+}
+
 namespace {
 
 std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> (64 - MnemonicIndex::RecentBits); }
@@ -63,7 +68,10 @@ std::size_t recentSlot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >
     if (as.options.cpuMode == CpuMode::Mc6809 && (entry->flags & Only6309))
         reportError(as, Message::Only6309Instruction);
     if (!entry->handler) {
-        doConditional(as, entry->conditional);
+        if (entry->flags & OpensMacro) [[unlikely]]
+            beginMacroDefinition(as);
+        else
+            doConditional(as, entry->conditional);
         return StatementNothing;
     }
     if (as.conditionals.skipping())
@@ -97,7 +105,7 @@ const MnemonicEntry* recentField(const MnemonicIndex& index, const LineBuffer& l
 }
 
 // A field of more than 8 characters: only INCLUDEBIN has one.  It is
-// compared by its name; anything else is no mnemonic.
+// compared by its name; anything else may name a macro, or is no mnemonic.
 [[gnu::noinline]] StatementResult readLongField(Assembler& as, char* start, int n)
 {
     MnemonicIndex& index = as.mnemonics;
@@ -111,6 +119,8 @@ const MnemonicEntry* recentField(const MnemonicIndex& index, const LineBuffer& l
             if (std::strcmp(MnemonicTable[row].mnemonic, field) == 0)
                 return dispatchEntry(as, &MnemonicTable[row]);
     }
+    if (invokeMacro(as, start, n))
+        return StatementNothing;
     c = start + 8;
     reportError(as, Message::NotAMnemonic);
     return StatementNothing;
@@ -127,6 +137,11 @@ StatementResult parseMnemonicField(Assembler& as)
     if (*c == '\n')
         return StatementNothing;
     if (!isLabelStart(*c)) {
+        // An indented line whose first character is ';' or '*' is a comment line.
+        if ((*c == ';' || *c == '*') && isBlank(as.input.line.text()[0])) {
+            clearListingAddress(as);
+            return StatementNothing;
+        }
         reportError(as, Message::BadMnemonicField);
         return StatementNothing;
     }
@@ -161,13 +176,17 @@ StatementResult parseMnemonicField(Assembler& as)
     }
 
     // LDA_I 5 is LDA #5: the suffix becomes blanks and the blank before the
-    // operand a '#', in the line itself.
-    if (n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I') {
+    // operand a '#', in the line itself.  A name with the suffix that is no
+    // mnemonic's may be a macro's, and the line is left as it stands.
+    const bool immediateSuffix = n >= 5 && field[n - 2] == '_' && field[n - 1] == 'I';
+    if (immediateSuffix) {
+        field[n - 2] = '\0';
+        key = mnemonicKey(field);
+        if (!findInChain(index, mnemonicHash(field), key) && invokeMacro(as, start, n))
+            return StatementNothing;
         c[-2] = ' ';
         c[-1] = ' ';
         spelling = 0; // the line is rewritten: not a field to find again
-        field[n - 2] = '\0';
-        key = mnemonicKey(field);
         skipBlanks(as);
         if (*c == '\n') {
             reportError(as, Message::NotAMnemonic);
@@ -179,6 +198,8 @@ StatementResult parseMnemonicField(Assembler& as)
 
     const MnemonicEntry* entry = findInChain(index, mnemonicHash(field), key);
     if (!entry) {
+        if (!immediateSuffix && invokeMacro(as, start, n))
+            return StatementNothing;
         reportError(as, Message::NotAMnemonic);
         return StatementNothing;
     }

@@ -186,6 +186,7 @@ void handleInclude(Assembler& as)
     ++in.includeDepth;
     std::memcpy(in.currentFileName, search.path(), search.pathLength() + 1);
     in.lineNumber = 0;
+    chooseReader(as);
 }
 
 void handleIncludeBinary(Assembler& as)
@@ -222,6 +223,9 @@ bool popIncludeFile(Assembler& as)
     const IncludeFrame& frame = in.includeStack[in.includeDepth];
     std::memcpy(in.currentFileName, frame.fileName, sizeof in.currentFileName);
     in.lineNumber = frame.lineNumber;
+    // END in an expansion ends the file that invoked it, and the expansion with it.
+    endExpansionsDeeperThan(as, in.includeDepth);
+    chooseReader(as);
     return true;
 }
 

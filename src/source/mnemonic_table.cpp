@@ -9,6 +9,7 @@
 #include "encoding/encoding.hpp"
 #include "source/conditionals.hpp"
 #include "source/includes.hpp"
+#include "source/macros.hpp"
 
 namespace as6x09 {
 namespace {
@@ -65,6 +66,16 @@ constexpr MnemonicEntry keyword(const char* mnemonic, ConditionalKind kind)
 {
     MnemonicEntry e{mnemonic, nullptr};
     e.conditional = kind;
+    return e;
+}
+
+// MACRO opens a definition also on a skipped line, so that the body of a
+// skipped one is not read as statements; its label names the macro.
+constexpr MnemonicEntry macroKeyword(const char* mnemonic)
+{
+    MnemonicEntry e{mnemonic, nullptr};
+    e.labelUse = LabelUse::Name;
+    e.flags = OpensMacro;
     return e;
 }
 
@@ -358,6 +369,8 @@ const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
     keyword("IFGT",     ConditionalKind::IfGt),
     keyword("IFLE",     ConditionalKind::IfLe),
     keyword("IFLT",     ConditionalKind::IfLt),
+    keyword("IFDEF",    ConditionalKind::IfDefined),
+    keyword("IFNDEF",   ConditionalKind::IfNotDefined),
     keyword("IFP1",     ConditionalKind::IfP1),
     keyword("ELSE",     ConditionalKind::Else),
     keyword("ELSIF",    ConditionalKind::Elsif),
@@ -375,6 +388,10 @@ const MnemonicEntry MnemonicTable[MnemonicCount + 1] = {
     directive("TTL", handleIgnored),
     directive("FAIL", handleIgnored),
     directive("PAG", handleIgnored),
+    //  macros
+    macroKeyword("MACRO"),
+    directive("ENDM", handleEndm),
+    directive("MEXIT", handleMexit, AllowedInCsect | AllowedInVsect),
 
     {"", nullptr},
 };

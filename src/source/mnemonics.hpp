@@ -16,6 +16,7 @@ enum class LabelUse : std::uint8_t {
     Address, // the statement's address, which the handler may replace (RMB in a section)
     Equate,  // EQU: the operand's value, read with the label as it stood before the statement
     Set,     // SET: as Equate, and the label may be set again
+    Name,    // MACRO: the label names the macro and is not defined
 };
 
 // What the statement loop reads of a row besides its handler.
@@ -23,6 +24,7 @@ enum RowFlag : std::uint8_t {
     Only6309 = 1,       // the instruction exists only on the 6309 (reported in 6809 mode)
     AllowedInCsect = 2, // may stand between CSECT and ENDSECT
     AllowedInVsect = 4, // may stand between VSECT and ENDSECT
+    OpensMacro = 8,     // MACRO: with no handler, as the conditional keywords, run on every line
 };
 
 // One row of the mnemonic table.  Each kind of row has fields of its own;
@@ -47,7 +49,7 @@ struct MnemonicEntry {
     std::uint8_t flags = 0; // RowFlag bits
 };
 
-constexpr int MnemonicCount = 292;
+constexpr int MnemonicCount = 297;
 // The longest mnemonic: INCLUDEBIN.  All the others have at most 8
 // characters, which are compared as one word.
 constexpr int MaxMnemonicLength = 10;
@@ -77,6 +79,8 @@ unsigned mnemonicHash(const char* name);
 // a longer one as a key that no field of 8 characters has.
 std::uint64_t mnemonicKey(const char* name);
 void buildMnemonicIndex(Assembler& as);
+// The row of an upper-case name of at most 8 characters, or nullptr.
+const MnemonicEntry* findMnemonic(const MnemonicIndex& index, const char* name);
 StatementResult parseMnemonicField(Assembler& as);
 
 } // namespace as6x09
