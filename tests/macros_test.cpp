@@ -180,6 +180,11 @@ TEST(Macros, FcbTextCopiesTheExpandedLine)
     Result r = assemble("call MACRO\n NOP\n JSR \\1\n ENDM\n call ext\n RTS\n", {"-a"});
     EXPECT_EQ(r.file("test.oa"), "\tfcb $12\r\n JSR ext\r\n\tfcb $39\r\n");
     EXPECT_EQ(r.errorLines(), "");
+
+    // An invocation with a global label goes in as the label alone, the
+    // text knowing no macro; a global label inside the body as written.
+    Result labelled = assemble("two MACRO\nIN: FCB \\1\n FCB \\2\n ENDM\nL: two 1,2\n", {"-a"});
+    EXPECT_EQ(labelled.file("test.oa"), "L:\r\nIN: FCB 1\r\n\tfcb $01,$02\r\n");
 }
 
 TEST(Macros, AnExpansionInsideIfp1KeepsTheLineNumbersAfterTheBlock)

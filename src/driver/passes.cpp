@@ -236,7 +236,7 @@ bool operandReadsLocation(const char* c)
 // The fcb text takes a line whose label has a colon as it stands, for the
 // label to be defined where the text is assembled; a skipped line is left
 // out, as its label is.
-[[gnu::noinline]] void copyLabelledLine(Assembler& as)
+[[gnu::noinline]] void copyLabelledLine(Assembler& as, std::uint32_t expansionsBefore)
 {
     // The label marks its place in the text: zeros held back before it go
     // ahead of it (in every pass, which all count them alike).  The label of
@@ -247,7 +247,11 @@ bool operandReadsLocation(const char* c)
     bool equate = found && found->labelUse != LabelUse::Address;
     if (!equate || operandReadsLocation(as.lexer.cursor))
         releaseHeldZeros(as);
-    const std::string& line = as.object.labelledLine;
+    std::string& line = as.object.labelledLine;
+    // A macro's invocation goes in as its label alone: the lines of the
+    // expansion follow, and the text knows no macro.
+    if (as.macros.expansionCount != expansionsBefore)
+        line.replace(line.find(':') + 1, std::string::npos, "\n");
     if (as.inPass2())
         copyLineToObject(as, line.data(), static_cast<int>(line.size()));
 }
@@ -307,11 +311,14 @@ StatementResult processStatement(Assembler& as)
     // rewrite it; what the mnemonic field holds decides whether it goes in.
     // A macro's name is no label, and its definition is not copied.
     bool copies = as.options.objectFormat == FormatFcbText && colon && !startsMacroDefinition(as.lexer.cursor);
-    if (copies) [[unlikely]]
+    std::uint32_t expansions = 0;
+    if (copies) [[unlikely]] {
         as.object.labelledLine.assign(line, static_cast<std::size_t>(as.input.line.length()));
+        expansions = as.macros.expansionCount;
+    }
     StatementResult result = parseMnemonicField(as);
     if (copies && !as.conditionals.skipping()) [[unlikely]]
-        copyLabelledLine(as);
+        copyLabelledLine(as, expansions);
     if (label[0] != '\0') {
         if (!as.conditionals.skipping()) {
             const MnemonicEntry* found = as.mnemonics.foundEntry;
