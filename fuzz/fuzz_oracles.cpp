@@ -14,19 +14,13 @@ namespace {
 using test::AddressImage;
 using test::FbasicFrame;
 using test::FcbText;
+using test::hex4;
 using test::KnownFault;
 using test::ListingLine;
 using test::ParsedListing;
 using test::SRecordFile;
 
 constexpr std::string_view Banner = "HD6309 cross assembler version 01.20T\r\n";
-
-std::string hex4(unsigned v)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
 
 // One run of the checks: its command line, for the report, and its outputs.
 struct Assembled {

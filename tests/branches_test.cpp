@@ -1,6 +1,7 @@
 // Short and long branches, and the -y optimisation that assembles long
 // branches within reach in their short form, decided over repeated passes 1.5.
 #include "support/encoding_cases.hpp"
+#include "support/output_decoders.hpp"
 #include "support/symbol_printout.hpp"
 
 #include "encoding/encoding.hpp"
@@ -387,13 +388,6 @@ struct GeneratedProgram {
     unsigned origin = 0;
     std::vector<GeneratedBranch> branches;
 };
-
-std::string hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", value & 0xFFFF);
-    return text;
-}
 
 GeneratedProgram generateProgram(std::uint64_t seed)
 {

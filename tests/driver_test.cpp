@@ -2,6 +2,7 @@
 // texts, the words beginning with "--" (the message form, --help and
 // --version), the derived file names, the -d definitions, when output files
 // are created, and the exit status.
+#include "support/documents.hpp"
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
@@ -437,21 +438,6 @@ TEST(HelpAndVersion, AFailedWriteIsTold)
 
 // ---- the usage text, the README and the manual page agree ------------------------
 
-std::string sourceFile(const std::string& name)
-{
-    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
-    return lines;
-}
-
 // The options a document names: letters as written, long options without
 // their values ("--messages").
 struct Named {
@@ -470,16 +456,7 @@ struct Named {
 Named readmeOptions(std::vector<std::string>* longCells = nullptr)
 {
     Named named;
-    bool inTable = false;
-    for (const std::string& line : linesOf(sourceFile("README.md"))) {
-        if (line == "| Option | Effect |") {
-            inTable = true;
-            continue;
-        }
-        if (inTable && line.rfind("|", 0) != 0)
-            break;
-        if (!inTable || line.rfind("| `", 0) != 0)
-            continue;
+    for (const std::string& line : readmeTableRows("| Option | Effect |")) {
         std::string cell = line.substr(3, line.find('`', 3) - 3);
         named.add(cell);
         if (longCells && cell.rfind("--", 0) == 0)

@@ -2,6 +2,7 @@
 // a few worked out by hand from the code tables and every text of the
 // message table compared with the system's own code page 932 converter; the
 // same Japanese texts as UTF-8; and the English texts, plain ASCII.
+#include "support/documents.hpp"
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
@@ -228,18 +229,8 @@ TEST(Messages, ReadmeTableShowsEveryTextWithItsEnglishOne)
         table.insert({withoutLineEnd(rows[i].japanese), withoutLineEnd(rows[i].english)});
     }
 
-    std::ifstream in(std::string(AS6X09_SOURCE_DIR) + "/README.md");
     std::set<std::pair<std::string, std::string>> readme;
-    bool inTable = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("| Message | English", 0) == 0) {
-            inTable = true;
-            continue;
-        }
-        if (inTable && line.rfind("|", 0) != 0)
-            break;
-        if (!inTable || line.rfind("| `", 0) != 0)
-            continue;
+    for (const std::string& line : readmeTableRows("| Message | English")) {
         std::size_t end = line.find("` | `");
         ASSERT_NE(end, std::string::npos) << line;
         std::string japanese = line.substr(3, end - 3);

@@ -3,6 +3,14 @@
 #include <cstdio>
 
 namespace as6x09::test {
+
+std::string hex4(unsigned v)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
+    return text;
+}
+
 namespace {
 
 int hexValue(char c, bool upper, bool lower)

@@ -14,6 +14,9 @@
 
 namespace as6x09::test {
 
+// An address as the checks' reports write it: "$1A2B".
+std::string hex4(unsigned v);
+
 // The lines of a text output, each written with CR LF; the CR LF is not part
 // of the line.  A text that does not end in CR LF, or holds a line feed
 // without its carriage return, sets `error`.

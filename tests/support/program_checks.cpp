@@ -12,13 +12,6 @@
 namespace as6x09::test {
 namespace {
 
-std::string hex4(unsigned v)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
-
 std::string hexBytes(const std::string& bytes, std::size_t limit = 12)
 {
     std::string out;

@@ -1,17 +1,12 @@
 #include "support/program_model.hpp"
 
+#include "support/output_decoders.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace as6x09::test {
 namespace {
-
-std::string hex4(unsigned v)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
 
 int signed16(unsigned v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
