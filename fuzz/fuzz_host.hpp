@@ -76,7 +76,7 @@ struct Run {
     int status = -1;
     std::unique_ptr<FuzzHost> host;
 };
-Run runAssembler(const std::vector<std::string>& words, const FuzzHost::Files& files,
-                 Failing failing = Failing::None, std::size_t failAfter = NeverFails);
+Run runAssembler(const std::vector<std::string>& words, const FuzzHost::Files& files, Failing failing = Failing::None,
+                 std::size_t failAfter = NeverFails);
 
 } // namespace as6x09::fuzz

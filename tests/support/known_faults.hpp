@@ -1,7 +1,6 @@
-// The faults of the assembler that were or are known and not yet mended.  The generated-program checks keep clear of the constructs that
-// show each open fault, and the fuzz target leaves out the checks that see
-// it, so that both pass and stay productive meanwhile.  When a mend lands,
-// its fault comes out of OpenFaults: the generator then writes the
+// The faults of the assembler that were or are known and not yet mended.  The generated-program checks keep clear of
+// the constructs that show each open fault, and the fuzz target leaves out the checks that see it, so that both pass
+// and stay productive meanwhile.  When a mend lands, its fault comes out of OpenFaults: the generator then writes the
 // construct again and the fuzz target checks it.
 #pragma once
 
