@@ -108,6 +108,22 @@ void OutputStream::write(const char* data, std::size_t size)
     writeLines(data, size);
 }
 
+void OutputStream::writeLine(const char* text, std::size_t size)
+{
+    // The usual case, a line that fits the buffer, is copied in with its end.
+    std::size_t ending = textMode_ ? 2 : 1;
+    if (flushEachLine_ || !file_ || failed_ || size + ending > sizeof buffer_ - length_) {
+        write(text, size);
+        write("\n", 1);
+        return;
+    }
+    std::memcpy(buffer_ + length_, text, size);
+    length_ += size;
+    if (textMode_)
+        buffer_[length_++] = '\r';
+    buffer_[length_++] = '\n';
+}
+
 void OutputStream::writeLines(const char* data, std::size_t size)
 {
     if (!textMode_) {
