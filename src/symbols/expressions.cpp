@@ -356,11 +356,7 @@ private:
         }
         // One lookup serves the placeholder of pass 1, the definition and
         // the fcb-text test: a placeholder is a record of kind KindUndefined.
-        Symbol* r = findSymbol(as_, label);
-        if (!r && as_.pass.currentPass == Pass1) {
-            defLabel(as_, label, KindUndefined, true);
-            r = as_.pass.lastLabel;
-        }
+        Symbol* r = findReadSymbol(as_, label);
         if (r && r->kind != KindUndefined) {
             if (as_.pass.lineSequence < r->line)
                 state_.valueKnown = false;
