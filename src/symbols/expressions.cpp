@@ -146,12 +146,13 @@ public:
         }
         // Most operands are one primary, ended by a comma or a blank.
         std::uint16_t value = primary();
-        if (OperatorStart[static_cast<unsigned char>(*c_)])
+        auto next = static_cast<unsigned char>(*c_);
+        if (OperatorStart[next]) {
             value = climb(value, 1);
-        if (!state_.abandoned) {
-            if (!EndsExpression[static_cast<unsigned char>(*c_)])
-                reportError(as_, Message::ExtraCharacters);
+            next = static_cast<unsigned char>(*c_);
         }
+        if (!EndsExpression[next] && !state_.abandoned)
+            reportError(as_, Message::ExtraCharacters);
         return value;
     }
 

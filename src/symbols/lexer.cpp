@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
 namespace as6x09 {
@@ -84,7 +85,8 @@ void skipBlanks(Assembler& as)
 
 bool acceptChar(Assembler& as, char ch)
 {
-    if (toUpper(*as.lexer.cursor) != ch)
+    assert(!isLetter(ch));
+    if (*as.lexer.cursor != ch)
         return false;
     ++as.lexer.cursor;
     return true;
