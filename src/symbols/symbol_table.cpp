@@ -69,7 +69,7 @@ void SymbolTable::place(std::vector<Slot>& slots, Slot slot)
 void SymbolTable::insert(const Symbol* s)
 {
     if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> larger(slots_.size() * 2, Slot{0, 0});
+        std::vector<Slot> larger(std::max(slots_.size() * 2, InitialSlots), Slot{0, 0});
         for (const Slot& slot : slots_)
             if (slot.record != 0)
                 place(larger, slot);

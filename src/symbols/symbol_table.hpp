@@ -88,7 +88,9 @@ struct Symbol {
 // from every file that has no private one of that name.
 class SymbolTable {
 public:
-    SymbolTable() : slots_(InitialSlots, Slot{0, 0}), mask_(InitialSlots - 1) {}
+    // The index starts as one free slot, which every lookup can probe; the
+    // first record makes it InitialSlots.
+    SymbolTable() : slots_(1, Slot{0, 0}), mask_(0) {}
 
     std::uint32_t labelCount = 0;
     // The current statement's label when pass 2 read it before this
