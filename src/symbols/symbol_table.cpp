@@ -17,7 +17,9 @@ std::uint32_t SymbolTable::hashName(const LabelName& name)
 {
     std::uint64_t w[3];
     std::memcpy(w, name, sizeof w);
-    // The three words in one, turned so that their bytes do not meet, then mixed.
+    // The three words folded into one, each turned by its own amount so that
+    // equal bytes do not cancel, then mixed by two multiplications: the upper
+    // half of the result depends on every bit of the name.
     std::uint64_t h = (w[0] ^ std::rotl(w[1], 21) ^ std::rotl(w[2], 42)) * 0x9E3779B97F4A7C15u;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9u;
