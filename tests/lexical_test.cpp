@@ -27,6 +27,8 @@ TEST(LabelField, NamesAsStored)
         {"A@$.9 NOP\n", {}, "A@$.9", ""},
         {".x NOP\n", {}, ".X", ""},
         {"_ NOP\n", {}, "_", ""},
+        {"azbycxdw NOP\n", {}, "AZBYCXDW", ""},                                    // eight characters, every one folded
+        {"azbycxdwv NOP\n", {}, "AZBYCXDWV", ""},                                  // and nine
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 NOP\n", {}, "ABCDEFGHIJKLMNOPQRSTU", ""}, // 21 of 30 kept
         {"LOOP: NOP\n", {}, "LOOP", ""},
         // A bad first character is reported, and the name stored all the same.

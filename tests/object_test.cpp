@@ -155,6 +155,56 @@ TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
         EXPECT_EQ(assemble(c.source, c.options).file(c.file), c.content) << c.source;
 }
 
+// Every length a record can have, after a full record of other bytes: the
+// digits (both of each byte, letters and all), the length field and the
+// checksum, the complement of the low byte of the sum of the length, the
+// address and the data bytes, count only the record's own bytes.
+TEST(RecordBreaks, EveryRecordLengthHasItsOwnDigitsAndChecksum)
+{
+    auto hexByte = [](unsigned b) {
+        const char* digits = "0123456789ABCDEF";
+        return std::string{digits[(b >> 4) & 15], digits[b & 15]};
+    };
+    // 23 + 32 * FF = 2003: checksum FC.
+    const std::string full = "S1230000" + repeat("FF", 32) + "FC\r\n";
+    for (unsigned n = 1; n <= 32; ++n) {
+        std::string source = " FCB " + repeat("255,", 31) + "255\n FCB ";
+        std::string data;
+        unsigned sum = (n + 3) + 0x00 + 0x20;
+        for (unsigned i = 0; i < n; ++i) {
+            unsigned b = (0x5A + 0x25 * i) & 0xFF;
+            if (i != 0)
+                source += ',';
+            source += std::to_string(b);
+            data += hexByte(b);
+            sum += b;
+        }
+        std::string record = "S1" + hexByte(n + 3) + "0020" + data + hexByte(~sum & 0xFF) + "\r\n";
+        EXPECT_EQ(assemble(source + "\n", {"-f"}).file("test.s"), full + record + "S903FFFFFE\r\n") << n;
+    }
+}
+
+// Records written one after the other fill the output's buffer many times
+// over; each comes out whole, with its line end, wherever the buffer ends.
+TEST(RecordBreaks, ManyRecordsComeOutWhole)
+{
+    auto hexByte = [](unsigned b) {
+        const char* digits = "0123456789ABCDEF";
+        return std::string{digits[(b >> 4) & 15], digits[b & 15]};
+    };
+    const unsigned records = 1000; // 75,000 characters
+    std::string expected;
+    for (unsigned r = 0; r < records; ++r) {
+        unsigned address = r * 32;
+        // 23 + the address + 32 * 12 = the address + 263.
+        unsigned sum = 0x23 + (address >> 8) + (address & 0xFF) + 32 * 0x12;
+        expected +=
+            "S123" + hexByte(address >> 8) + hexByte(address) + repeat("12", 32) + hexByte(~sum & 0xFF) + "\r\n";
+    }
+    expected += "S903FFFFFE\r\n";
+    EXPECT_EQ(assemble(repeat(" NOP\n", 32 * records), {"-f"}).file("test.s"), expected);
+}
+
 // ---- The end of the address space ---------------------------------------------
 
 using Reports = std::vector<std::pair<int, Message>>;

@@ -85,6 +85,21 @@ public:
     void nameAt(const char* p, unsigned kept, bool fold, LabelName& name) const
     {
         checkInText(p);
+        static_assert(LabelBufferSize == 24, "a name buffer is three words");
+        if constexpr (std::endian::native == std::endian::little) {
+            // Most names have eight characters at most: one word of them,
+            // then two of zeros.
+            if (kept <= 8) {
+                std::uint64_t keep;
+                std::memcpy(&keep, KeepBytes + LabelBufferSize - kept, sizeof keep);
+                std::uint64_t word = wordAt(p) & keep;
+                if (fold)
+                    word = upperCaseWord(word);
+                std::memcpy(name, &word, sizeof word);
+                std::memset(name + 8, 0, LabelBufferSize - 8);
+                return;
+            }
+        }
 #if defined(__SSE2__)
         static_assert(LabelBufferSize == 24, "two overlapping blocks fill a name buffer");
         const std::uint8_t* keep = KeepBytes + LabelBufferSize - kept;
@@ -118,11 +133,12 @@ private:
         (void)p;
     }
 
-#if defined(__SSE2__)
+    // From KeepBytes + LabelBufferSize - n on: n bytes 0xFF, then zeros.
     static constexpr std::uint8_t KeepBytes[2 * LabelBufferSize] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     };
+#if defined(__SSE2__)
     // Sixteen name bytes: those not kept zeroed, lower-case letters folded when asked.
     static void nameBlock(char* dest, const char* src, const std::uint8_t* keep, bool fold)
     {

@@ -298,14 +298,16 @@ StatementResult processStatement(Assembler& as)
     }
     beginListingLine(as);
     char* line = as.input.line.text();
-    if (line[0] == '*' || line[0] == '#' || line[0] == ';') {
+    // Most lines begin with a blank: no label, no comment line.
+    bool labelField = !endsField(line[0]);
+    if (labelField && (line[0] == '*' || line[0] == '#' || line[0] == ';')) {
         clearListingAddress(as);
         return StatementNothing;
     }
     LabelName label; // scanLabel fills the whole buffer
     label[0] = '\0';
     bool colon = false;
-    if (!isBlank(line[0]) && line[0] != '\n')
+    if (labelField)
         colon = scanLabel(as, label);
     // The fcb text takes the line as written, before LDA_I and the like
     // rewrite it; what the mnemonic field holds decides whether it goes in.

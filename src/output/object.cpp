@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace as6x09 {
 
@@ -243,13 +246,66 @@ char* putHex(char* p, unsigned b)
     return p + 2;
 }
 
+constexpr std::size_t RecordBytes = sizeof ObjectBuffer{}.bytes;
+
+#if defined(__SSE2__)
+// From KeepBytes + RecordBytes - n on: n bytes 0xFF, then zeros.
+constexpr auto KeepBytes = [] {
+    std::array<std::uint8_t, 2 * RecordBytes> t{};
+    for (std::size_t i = 0; i < RecordBytes; ++i)
+        t[i] = 0xFF;
+    return t;
+}();
+
+// The upper-case hexadecimal digits of the sixteen bytes, high digit first.
+void putHexBlock(char* p, __m128i bytes)
+{
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    auto digits = [](__m128i n) {
+        __m128i letter = _mm_cmpgt_epi8(n, _mm_set1_epi8(9));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), _mm_and_si128(letter, _mm_set1_epi8('A' - '0' - 10)));
+    };
+    __m128i high = digits(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+    __m128i low = digits(_mm_and_si128(bytes, nibble));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(high, low));
+}
+#endif
+
+// The data of an S-record at p, its digits and the sum of its bytes.
+char* putRecordData(char* p, const ObjectBuffer& buffer, unsigned& sum)
+{
+    auto count = static_cast<std::size_t>(buffer.count);
+#if defined(__SSE2__)
+    // The record's bytes are turned into digits and summed sixteen at a time,
+    // over the whole buffer: the digits past its count are written into the
+    // line and then left out, and the bytes past its count masked out of the sum.
+    static_assert(RecordBytes == 32, "the record buffer is two blocks");
+    __m128i sums = _mm_setzero_si128();
+    for (std::size_t i = 0; i < RecordBytes; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer.bytes + i));
+        putHexBlock(p + 2 * i, bytes);
+        __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepBytes.data() + RecordBytes - count + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(bytes, kept), _mm_setzero_si128()));
+    }
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    return p + 2 * count;
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        p = putHex(p, buffer.bytes[i]);
+        sum += buffer.bytes[i];
+    }
+    return p;
+#endif
+}
+
 // One record of the chosen format, built in a local buffer and written at once.
 void writeRecord(Assembler& as)
 {
     ObjectOutput& object = as.object;
     ObjectBuffer& buffer = object.objectBuffer;
     OutputStream& out = object.objectStream;
-    char line[8 + 4 * sizeof buffer.bytes + 8];
+    char line[8 + 4 * RecordBytes + 8];
     char* p = line;
     switch (as.options.objectFormat) {
     case FormatBinary:
@@ -265,10 +321,7 @@ void writeRecord(Assembler& as)
         p = putHex(p, length);
         p = putHex(p, buffer.recordAddress >> 8);
         p = putHex(p, buffer.recordAddress);
-        for (int i = 0; i < buffer.count; ++i) {
-            p = putHex(p, buffer.bytes[i]);
-            sum += buffer.bytes[i];
-        }
+        p = putRecordData(p, buffer, sum);
         p = putHex(p, ~sum);
         break;
     }
@@ -289,8 +342,7 @@ void writeRecord(Assembler& as)
     case FormatNone:
         return;
     }
-    *p++ = '\n';
-    out.write(line, static_cast<std::size_t>(p - line));
+    out.writeLine(line, static_cast<std::size_t>(p - line));
 }
 
 } // namespace

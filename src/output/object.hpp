@@ -26,7 +26,7 @@ struct VerbatimLine {
 };
 
 struct ObjectBuffer {
-    std::uint8_t bytes[32];
+    std::uint8_t bytes[32] = {};
     int capacity = 32; // 16 once -a has been given
     int count = 0;
     std::uint16_t recordAddress = 0;

@@ -138,20 +138,32 @@ bool commitPlainly(Assembler& as)
     auto end = static_cast<std::uint16_t>(counters.locationCounter + code.byteCount);
     if (as.inPass2()) {
         ObjectBuffer& buffer = as.object.objectBuffer;
-        std::uint16_t address = counters.locationCounter;
-        auto put = [&](unsigned b) {
-            if (buffer.count >= buffer.capacity) {
-                counters.locationCounter = address; // where the next record begins
-                flushObjectBuffer(as);
+        if (buffer.count + code.byteCount <= static_cast<std::uint32_t>(buffer.capacity)) {
+            // As a rule they all fit the record: no record ends among them.
+            std::uint8_t* out = buffer.bytes + buffer.count;
+            for (const StatementCode::Piece& piece : code.pieces) {
+                if (piece.bytes == 2)
+                    *out++ = static_cast<std::uint8_t>(piece.value >> 8);
+                if (piece.bytes != 0)
+                    *out++ = static_cast<std::uint8_t>(piece.value);
             }
-            buffer.bytes[buffer.count++] = static_cast<std::uint8_t>(b);
-            ++address;
-        };
-        for (const StatementCode::Piece& piece : code.pieces) {
-            if (piece.bytes == 2)
-                put(piece.value >> 8);
-            if (piece.bytes != 0)
-                put(piece.value);
+            buffer.count = static_cast<int>(out - buffer.bytes);
+        } else {
+            std::uint16_t address = counters.locationCounter;
+            auto put = [&](unsigned b) {
+                if (buffer.count >= buffer.capacity) {
+                    counters.locationCounter = address; // where the next record begins
+                    flushObjectBuffer(as);
+                }
+                buffer.bytes[buffer.count++] = static_cast<std::uint8_t>(b);
+                ++address;
+            };
+            for (const StatementCode::Piece& piece : code.pieces) {
+                if (piece.bytes == 2)
+                    put(piece.value >> 8);
+                if (piece.bytes != 0)
+                    put(piece.value);
+            }
         }
     }
     counters.locationCounter = end;

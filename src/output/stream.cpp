@@ -108,6 +108,40 @@ void OutputStream::write(const char* data, std::size_t size)
     writeLines(data, size);
 }
 
+namespace {
+
+// Copies n bytes, sixteen at a time, the last sixteen ending where the bytes
+// end (over some copied already): for a line of a few dozen bytes that costs
+// less than a call of memcpy, or a copy byte by byte.
+void copyShort(char* dest, const char* src, std::size_t n)
+{
+    if (n < 16) {
+        std::memcpy(dest, src, n);
+        return;
+    }
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+        std::memcpy(dest + i, src + i, 16);
+    std::memcpy(dest + n - 16, src + n - 16, 16);
+}
+
+} // namespace
+
+void OutputStream::writeLine(const char* text, std::size_t size)
+{
+    // The usual case, a line that fits the buffer, is copied in with its end.
+    std::size_t ending = textMode_ ? 2 : 1;
+    if (flushEachLine_ || !file_ || failed_ || size + ending > sizeof buffer_ - length_) {
+        write(text, size);
+        write("\n", 1);
+        return;
+    }
+    copyShort(buffer_ + length_, text, size);
+    length_ += size;
+    if (textMode_)
+        buffer_[length_++] = '\r';
+    buffer_[length_++] = '\n';
+}
+
 void OutputStream::writeLines(const char* data, std::size_t size)
 {
     if (!textMode_) {

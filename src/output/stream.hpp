@@ -41,6 +41,9 @@ public:
 
     void put(char c);
     void write(const char* data, std::size_t size);
+    // A line given without its line feed, and holding none: the same as
+    // writing it with its line feed.
+    void writeLine(const char* text, std::size_t size);
     void puts(const char* text);
     [[gnu::format(printf, 2, 3)]] void printf(const char* format, ...);
     void flush();

@@ -146,12 +146,13 @@ public:
         }
         // Most operands are one primary, ended by a comma or a blank.
         std::uint16_t value = primary();
-        if (OperatorStart[static_cast<unsigned char>(*c_)])
+        auto next = static_cast<unsigned char>(*c_);
+        if (OperatorStart[next]) {
             value = climb(value, 1);
-        if (!state_.abandoned) {
-            if (!EndsExpression[static_cast<unsigned char>(*c_)])
-                reportError(as_, Message::ExtraCharacters);
+            next = static_cast<unsigned char>(*c_);
         }
+        if (!EndsExpression[next] && !state_.abandoned)
+            reportError(as_, Message::ExtraCharacters);
         return value;
     }
 
@@ -356,11 +357,7 @@ private:
         }
         // One lookup serves the placeholder of pass 1, the definition and
         // the fcb-text test: a placeholder is a record of kind KindUndefined.
-        Symbol* r = findSymbol(as_, label);
-        if (!r && as_.pass.currentPass == Pass1) {
-            defLabel(as_, label, KindUndefined, true);
-            r = as_.pass.lastLabel;
-        }
+        Symbol* r = findReadSymbol(as_, label);
         if (r && r->kind != KindUndefined) {
             if (as_.pass.lineSequence < r->line)
                 state_.valueKnown = false;

@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 
 namespace as6x09 {
@@ -60,11 +61,11 @@ bool scanLabel(Assembler& as, LabelName& buffer)
     char* start = as.lexer.cursor;
     if (!isLabelStart(*start))
         reportError(as, Message::BadLabelName);
-    unsigned run = 0;
-    while (isLabelChar(start[run]))
-        ++run;
-    char* c = start + run;
-    unsigned kept = run < LabelNameSize - 1 ? run : LabelNameSize - 1;
+    char* c = start;
+    while (isLabelChar(*c))
+        ++c;
+    auto run = static_cast<std::size_t>(c - start);
+    unsigned kept = run < LabelNameSize - 1 ? static_cast<unsigned>(run) : LabelNameSize - 1;
     as.input.line.nameAt(start, kept, as.options.foldCase, buffer);
     bool colon = *c == ':';
     if (colon)
@@ -84,7 +85,8 @@ void skipBlanks(Assembler& as)
 
 bool acceptChar(Assembler& as, char ch)
 {
-    if (toUpper(*as.lexer.cursor) != ch)
+    assert(!isLetter(ch));
+    if (*as.lexer.cursor != ch)
         return false;
     ++as.lexer.cursor;
     return true;

@@ -63,7 +63,9 @@ bool equalsIgnoringCase(const char* a, const char* b);
 
 bool scanLabel(Assembler& as, LabelName& buffer);
 void skipBlanks(Assembler& as);
+// Whether the cursor is at ch (a punctuation character), then passed.
 bool acceptChar(Assembler& as, char ch);
+// As acceptChar; a missing ch is reported.
 bool expectChar(Assembler& as, char ch);
 
 } // namespace as6x09

@@ -2,6 +2,7 @@
 #include "driver/assembler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace as6x09 {
@@ -16,17 +17,19 @@ std::uint32_t SymbolTable::hashName(const LabelName& name)
 {
     std::uint64_t w[3];
     std::memcpy(w, name, sizeof w);
-    std::uint64_t h = w[0] * 0x9E3779B97F4A7C15u ^ w[1] * 0xC2B2AE3D27D4EB4Fu ^ w[2] * 0x165667B19E3779F9u;
+    // The three words folded into one, each turned by its own amount so that
+    // equal bytes do not cancel, then mixed by two multiplications: the upper
+    // half of the result depends on every bit of the name.
+    std::uint64_t h = (w[0] ^ std::rotl(w[1], 21) ^ std::rotl(w[2], 42)) * 0x9E3779B97F4A7C15u;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9u;
-    h ^= h >> 32;
-    return static_cast<std::uint32_t>(h);
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 Symbol* SymbolTable::lookup(const LabelName& name, std::uint32_t nameHash, std::uint32_t scope) const
 {
     std::uint32_t hash = slotHash(nameHash, scope);
-    std::size_t mask = slots_.size() - 1;
+    std::size_t mask = mask_;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.record == 0)
@@ -48,7 +51,7 @@ Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex) const
 Symbol* SymbolTable::find(const LabelName& name, std::uint32_t fileIndex, std::uint32_t& nameHash) const
 {
     nameHash = hashName(name);
-    if (name[0] == '\0' || slots_.empty())
+    if (name[0] == '\0')
         return nullptr;
     if (fileIndex != 0)
         if (Symbol* own = lookup(name, nameHash, fileIndex))
@@ -68,11 +71,12 @@ void SymbolTable::place(std::vector<Slot>& slots, Slot slot)
 void SymbolTable::insert(const Symbol* s)
 {
     if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> larger(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0});
+        std::vector<Slot> larger(std::max(slots_.size() * 2, InitialSlots), Slot{0, 0});
         for (const Slot& slot : slots_)
             if (slot.record != 0)
                 place(larger, slot);
         slots_.swap(larger);
+        mask_ = slots_.size() - 1;
     }
     place(slots_, Slot{slotHash(s->nameHash, s->scope), s->number + 1});
     ++used_;
@@ -82,7 +86,7 @@ void SymbolTable::erase(const Symbol* s)
 {
     // Linear probing without tombstones: the slots after the freed one that
     // could not take their own place are moved back into the gap.
-    std::size_t mask = slots_.size() - 1;
+    std::size_t mask = mask_;
     std::size_t i = slotHash(s->nameHash, s->scope) & mask;
     while (slots_[i].record != s->number + 1)
         i = (i + 1) & mask;
@@ -214,6 +218,23 @@ void notePassOfDefinition(Assembler& as, Symbol* r)
     }
 }
 
+// The record of a name that has none yet, as a definition or a placeholder
+// makes it.
+inline Symbol* addRecord(Assembler& as, const LabelName& name, std::uint32_t nameHash, SymbolKind kind, bool global)
+{
+    SymbolTable& table = as.symbols;
+    std::uint32_t fileIndex = as.pass.fileIndex;
+    Symbol* s = table.add(name, nameHash, global ? 0 : fileIndex, fileIndex);
+    ++table.labelCount;
+    as.pass.lastLabel = s;
+    s->value = as.pass.statementAddress;
+    s->kind = kind;
+    s->line = kind != KindUndefined ? as.pass.lineSequence : PlaceholderLine;
+    if (kind != KindUndefined && as.conditionals.ifp1Open != 0) [[unlikely]]
+        s->passFlags |= DefinedInIfp1;
+    return s;
+}
+
 // defLabel; with keepValue a record defined already keeps its value.
 void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool global, bool keepValue)
 {
@@ -246,14 +267,7 @@ void defineLabel(Assembler& as, const LabelName& name, SymbolKind kind, bool glo
             table.makePrivate(r, fileIndex);
         return;
     }
-    Symbol* s = table.add(name, nameHash, global ? 0 : fileIndex, fileIndex);
-    ++table.labelCount;
-    as.pass.lastLabel = s;
-    s->value = as.pass.statementAddress;
-    s->kind = kind;
-    s->line = kind != KindUndefined ? line : PlaceholderLine;
-    if (kind != KindUndefined && as.conditionals.ifp1Open != 0) [[unlikely]]
-        s->passFlags |= DefinedInIfp1;
+    addRecord(as, name, nameHash, kind, global);
 }
 
 } // namespace
@@ -310,6 +324,20 @@ void reportLabelsNotDefined(Assembler& as)
 }
 
 Symbol* findSymbol(Assembler& as, const LabelName& name) { return as.symbols.find(name, as.pass.fileIndex); }
+
+Symbol* findReadSymbol(Assembler& as, const LabelName& name)
+{
+    std::uint32_t nameHash;
+    Symbol* r = as.symbols.find(name, as.pass.fileIndex, nameHash);
+    if (r || as.pass.currentPass != Pass1)
+        return r;
+    // As defLabel makes it: the empty name has none.
+    if (name[0] == '\0') {
+        as.pass.lastLabel = nullptr;
+        return nullptr;
+    }
+    return addRecord(as, name, nameHash, KindUndefined, true);
+}
 
 Symbol* findDefinedSymbol(Assembler& as, const LabelName& name)
 {

@@ -88,6 +88,10 @@ struct Symbol {
 // from every file that has no private one of that name.
 class SymbolTable {
 public:
+    // The index starts as one free slot, which every lookup can probe; the
+    // first record makes it InitialSlots.
+    SymbolTable() : slots_(1, Slot{0, 0}), mask_(0) {}
+
     std::uint32_t labelCount = 0;
     // The current statement's label when pass 2 read it before this
     // definition, and the value the read took: they are compared once the
@@ -141,8 +145,10 @@ private:
     void insert(const Symbol* s);
     void erase(const Symbol* s);
 
+    static constexpr std::size_t InitialSlots = 1024;
     BlockArray<Symbol, 8> records_; // record n is the one whose number is n
     std::vector<Slot> slots_;       // open addressing, linear probing, at most half full
+    std::size_t mask_;              // the number of slots, a power of two, less 1
     std::size_t used_ = 0;
 
     struct CommandLineValue {
@@ -171,6 +177,9 @@ void finishStatementLabel(Assembler& as);
 // The end of pass 2: the labels a pass before defined that pass 2 did not.
 void reportLabelsNotDefined(Assembler& as);
 Symbol* findSymbol(Assembler& as, const LabelName& name);
+// The record a read of the name takes: in pass 1 a name met for the first
+// time gets a placeholder, a global record of kind KindUndefined.
+Symbol* findReadSymbol(Assembler& as, const LabelName& name);
 Symbol* findDefinedSymbol(Assembler& as, const LabelName& name);
 void printSymbolTable(Assembler& as);
 
