@@ -130,8 +130,9 @@ TEST(Macros, DefinitionReports)
         {" ENDM\n FCB 2\n", "02", {{1, m(Message::EndmWithoutMacro)}}},
     });
     // The names of mnemonics, directives and keywords, in any case and with
-    // the immediate suffix, stay theirs.
-    for (const char* name : {"LDA", "lda", "LDA_I", "ldx_i", "FCB", "IFDEF", "ENDC", "MACRO", "ENDM", "MEXIT", ".IF"}) {
+    // the immediate suffix, stay theirs; so does the one name longer than 8.
+    for (const char* name : {"LDA", "lda", "LDA_I", "ldx_i", "FCB", "IFDEF", "ENDC", "MACRO", "ENDM", "MEXIT", ".IF",
+                             "INCLUDEBIN", "incbin"}) {
         SCOPED_TRACE(name);
         for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-u"}}) {
             Result r = assemble(std::string(name) + " MACRO\n FCB 1\n ENDM\n FCB 2\n", options);

@@ -53,7 +53,13 @@ const MnemonicEntry* findInChain(const MnemonicIndex& index, unsigned bucket, st
 
 const MnemonicEntry* findMnemonic(const MnemonicIndex& index, const char* name)
 {
-    return findInChain(index, mnemonicHash(name), mnemonicKey(name));
+    if (std::strlen(name) <= 8)
+        return findInChain(index, mnemonicHash(name), mnemonicKey(name));
+    // Longer names all share one key: they are told apart by their text.
+    for (int row = index.buckets[mnemonicHash(name)]; row >= 0; row = index.hashNext[row])
+        if (std::strcmp(MnemonicTable[row].mnemonic, name) == 0)
+            return &MnemonicTable[row];
+    return nullptr;
 }
 
 namespace {
@@ -115,9 +121,8 @@ const MnemonicEntry* recentField(const MnemonicIndex& index, const LineBuffer& l
         for (int i = 0; i < n; ++i)
             field[i] = toUpper(start[i]);
         field[n] = '\0';
-        for (int row = index.buckets[mnemonicHash(field)]; row >= 0; row = index.hashNext[row])
-            if (std::strcmp(MnemonicTable[row].mnemonic, field) == 0)
-                return dispatchEntry(as, &MnemonicTable[row]);
+        if (const MnemonicEntry* entry = findMnemonic(index, field))
+            return dispatchEntry(as, entry);
     }
     if (invokeMacro(as, start, n))
         return StatementNothing;

@@ -94,7 +94,7 @@ bool isMnemonicName(const Assembler& as, const char* name)
     char upper[LabelBufferSize] = {};
     for (std::size_t i = 0; i < n; ++i)
         upper[i] = toUpper(name[i]);
-    if (n <= 8 && findMnemonic(as.mnemonics, upper))
+    if (findMnemonic(as.mnemonics, upper))
         return true;
     if (n >= 5 && n <= 8 && upper[n - 2] == '_' && upper[n - 1] == 'I') {
         upper[n - 2] = '\0';

@@ -79,7 +79,7 @@ unsigned mnemonicHash(const char* name);
 // a longer one as a key that no field of 8 characters has.
 std::uint64_t mnemonicKey(const char* name);
 void buildMnemonicIndex(Assembler& as);
-// The row of an upper-case name of at most 8 characters, or nullptr.
+// The row of an upper-case name, or nullptr.
 const MnemonicEntry* findMnemonic(const MnemonicIndex& index, const char* name);
 StatementResult parseMnemonicField(Assembler& as);
 
