@@ -59,8 +59,8 @@ void recordVerbatimLine(Assembler& as, ObjectBefore before)
     // The object size grows with what is written and with the zeros held
     // back, and shrinks by those dropped: it grew by more than the held
     // zeros did when the statement wrote bytes.
-    auto grown = static_cast<std::uint16_t>(counters.objectSize - before.objectSize);
-    auto held = static_cast<std::uint16_t>(counters.pendingZeros - before.pendingZeros);
+    std::uint32_t grown = counters.objectSize - before.objectSize;
+    std::uint32_t held = counters.pendingZeros - before.pendingZeros;
     record.wroteBytes = grown != held;
     record.ranPastEnd = counters.pastEndReportLine == as.pass.lineSequence;
     object.verbatimStored = object.verbatimIndex;

@@ -171,27 +171,38 @@ bool commitPlainly(Assembler& as)
     return true;
 }
 
-// A data byte at the data column, on a continuation line when the column
-// has passed the kind's limit.
-void commitDataByte(Assembler& as, unsigned b, int& dataColumn, bool listed)
-{
-    if (dataColumn > DataBytes.limit) {
-        if (listed)
-            continueListingLine(as);
-        dataColumn = FirstDataColumn;
+// The column of a data sequence's next item: an item that would start
+// beyond its kind's limit opens a continuation line.
+class DataColumns {
+public:
+    explicit DataColumns(bool listed) : listed_(listed) {}
+    int next(Assembler& as, DataLayout layout)
+    {
+        if (column_ > layout.limit) {
+            if (listed_)
+                continueListingLine(as);
+            column_ = FirstDataColumn;
+        }
+        int column = column_;
+        column_ += layout.step;
+        return column;
     }
-    listByte(as, emitByte(as, b), dataColumn);
-    dataColumn += DataBytes.step;
-}
+
+private:
+    bool listed_;
+    int column_ = FirstDataColumn;
+};
 
 // INCLUDEBIN's bytes: the first listed as data bytes, the others only put out.
-void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool listed)
+void commitFileBytes(Assembler& as, std::uint32_t count, DataColumns& columns)
 {
     const StatementCode& code = as.statement;
     const std::uint8_t* bytes = code.fileBytes.data();
     std::uint32_t shown = std::min(count, ListedFileBytes);
-    for (std::uint32_t i = 0; i < shown; ++i)
-        commitDataByte(as, bytes[i], dataColumn, listed);
+    for (std::uint32_t i = 0; i < shown; ++i) {
+        int column = columns.next(as, DataBytes);
+        listByte(as, emitByte(as, bytes[i]), column);
+    }
     for (std::uint32_t i = shown; i < count; ++i)
         emitByte(as, bytes[i]);
     if (code.fileCut)
@@ -217,19 +228,7 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
     if (outsideModuleCrc)
         as.os9.os9Mode = false;
     int operandColumn = FirstOperandColumn;
-    int dataColumn = FirstDataColumn;
-    // The column of the next data item of the layout's kind, after the
-    // continuation line it may open.
-    auto nextDataColumn = [&](DataLayout layout) {
-        if (dataColumn > layout.limit) {
-            if (listed)
-                continueListingLine(as);
-            dataColumn = FirstDataColumn;
-        }
-        int column = dataColumn;
-        dataColumn += layout.step;
-        return column;
-    };
+    DataColumns dataColumns(listed);
     for (const StatementCode::Piece& piece : code.pieces) {
         DataLayout layout{};
         switch (piece.item) {
@@ -265,7 +264,7 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
             }
             // Listed, each byte is a data byte of its own.
             for (; n > 0; --n) {
-                int column = nextDataColumn(DataBytes);
+                int column = dataColumns.next(as, DataBytes);
                 listByte(as, emitByte(as, b), column);
             }
             continue;
@@ -277,7 +276,7 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
             writeReport(as, code.reports[piece.value]);
             continue;
         case Item::FileBytes:
-            commitFileBytes(as, piece.value, dataColumn, listed);
+            commitFileBytes(as, piece.value, dataColumns);
             continue;
         case Item::DataByte:
             layout = DataBytes;
@@ -289,7 +288,7 @@ void commitFileBytes(Assembler& as, std::uint32_t count, int& dataColumn, bool l
             layout = PackedBytes;
             break;
         }
-        int column = nextDataColumn(layout);
+        int column = dataColumns.next(as, layout);
         if (piece.item == Item::DataWord)
             listWord(as, emitWord(as, piece.value), column);
         else

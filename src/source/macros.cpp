@@ -51,6 +51,15 @@ namespace {
 
 enum class DefinitionWord { Other, Macro, Endm };
 
+// Whether the mnemonic field at p is the upper-case word, in either case.
+bool fieldIs(const char* p, const char* word)
+{
+    for (; *word != '\0'; ++p, ++word)
+        if (toUpper(*p) != *word)
+            return false;
+    return !isMnemonicChar(*p);
+}
+
 // What a line of a definition says to the definition: its mnemonic field,
 // read as the statement loop would read it, is MACRO or ENDM, or something
 // else (then the line belongs to the body).  Nothing is reported.
@@ -67,21 +76,9 @@ DefinitionWord definitionWord(const LineBuffer& line)
     }
     while (isBlank(*p))
         ++p;
-    const char* field = p;
-    while (isMnemonicChar(*p))
-        ++p;
-    auto is = [field, p](const char* name) {
-        std::size_t n = std::strlen(name);
-        if (static_cast<std::size_t>(p - field) != n)
-            return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (toUpper(field[i]) != name[i])
-                return false;
-        return true;
-    };
-    if (is("ENDM"))
+    if (fieldIs(p, "ENDM"))
         return DefinitionWord::Endm;
-    if (is("MACRO"))
+    if (fieldIs(p, "MACRO"))
         return DefinitionWord::Macro;
     return DefinitionWord::Other;
 }
@@ -393,8 +390,7 @@ bool startsMacroDefinition(const char* p)
 {
     while (isBlank(*p))
         ++p;
-    return toUpper(p[0]) == 'M' && toUpper(p[1]) == 'A' && toUpper(p[2]) == 'C' && toUpper(p[3]) == 'R' &&
-           toUpper(p[4]) == 'O' && !isMnemonicChar(p[5]);
+    return fieldIs(p, "MACRO");
 }
 
 void handleEndm(Assembler& as) { reportError(as, Message::EndmWithoutMacro); }
