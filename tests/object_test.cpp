@@ -11,6 +11,14 @@
 namespace as6x09::test {
 namespace {
 
+// A source, its options, and the content one output file must have.
+struct OutputCase {
+    std::string source;
+    std::vector<std::string> options;
+    std::string file;
+    std::string content;
+};
+
 // 12 | 10 3F | 11 4F | 39
 const std::string Small = " NOP\n SWI2\n CLRE\n RTS\n";
 // 86 41 | 39 at $1000, entered at $1000
@@ -123,12 +131,7 @@ TEST(RecordBreaks, FirstOrgStartsANewRecord)
 TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
 {
     const std::string z9 = repeat("00", 9), z31 = repeat("00", 31);
-    struct Case {
-        std::string source;
-        std::vector<std::string> options;
-        std::string file;
-        std::string content;
-    } cases[] = {
+    const OutputCase cases[] = {
         // 01, 40 zeros, 02: 32 bytes at 0000 (23 + 01 = 24, checksum DB), then
         // 10 at 0020 (0D + 20 + 02 = 2F, checksum D0).
         {" FCB 1\n RZB 40\n FCB 2\n",
@@ -151,7 +154,7 @@ TEST(RecordBreaks, RunsOfZerosBreakRecordsAsSingleBytes)
          "test.o",
          bytes("00 0007 0000  12 00 00 00 00 00 39  FF 0000 0000 1A")},
     };
-    for (const Case& c : cases)
+    for (const OutputCase& c : cases)
         EXPECT_EQ(assemble(c.source, c.options).file(c.file), c.content) << c.source;
 }
 
@@ -386,12 +389,7 @@ TEST(FbasicFrame, HeldBackZerosAreWrittenInEveryFormat)
 {
     const std::string source = " ORG $1000\n FCB 1\n RMB 4\n FCB 2\n";
     const std::string tail = " ORG $1000\n FCB 1\n RMB 4\n"; // nothing after the RMB
-    struct Case {
-        std::string source;
-        std::vector<std::string> options;
-        std::string file;
-        std::string content;
-    } cases[] = {
+    const OutputCase cases[] = {
         {source, {"-o"}, "test.o", bytes("00 0006 1000  01 00 00 00 00 02  FF 0000 1000 1A")},
         // The header alone at 0000 (08 + 06 + 10 = 1E: E1), then the 2 at
         // $1005: 0F + 10 + 01 + 02 + FF + 10 + 1A = 14B: B4.
@@ -419,7 +417,7 @@ TEST(FbasicFrame, HeldBackZerosAreWrittenInEveryFormat)
         {tail, {"-f"}, "test.s", "S10800000000011000E6\r\nS10A100001FF000010001ABB\r\nS9031000EC\r\n"},
         {tail, {"-a"}, "test.oa", "\tfcb $00,$00,$01,$10,$00\r\n\tfcb $01,$ff,$00,$00,$10,$00,$1a\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const OutputCase& c : cases) {
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"-k", "-r"});
         Result r = assemble(c.source, options);
