@@ -612,3 +612,30 @@ inner   MACRO
         ENDM
         ENDC
 """)
+
+seed("31-macros-clean", O | Y, L | S, 0, """\
+; macros that assemble cleanly, so that every oracle reads their expansions
+        ORG     $2000
+wait    MACRO
+        LDB     #\\1
+loop\\@  DECB
+        LBNE    loop\\@
+        ENDM
+put     MACRO
+        IFEQ    \\0-1
+        LDA     #\\1
+        MEXIT
+        ENDC
+        LDD     #\\1*256+\\2
+        wait    \\2
+        ENDM
+START   put     1
+        put     2,3
+        LDX     #TABLE
+        LBRA    DONE
+TABLE   FDB     START,DONE
+        FCN     /ok/
+        FILL    $FF,3
+DONE    RTS
+        END     START
+""")

@@ -111,13 +111,14 @@ TEST(OutputDecoders, ListingColumnsAndSymbolTable)
                        "19   1014 48 45 4C 4C   MESSAGE FCC     /HELLO, WORLD/\r\n"
                        "     1018 4F 2C 20 57   \r\n"
                        "3   <1002 20   78        LBRA T2\r\n"
+                       "7   <000A+20   00        LBRA x\r\n"
                        "\r\n"
                        "        MESSAGE   19 1014           START    8 1000 \r\n"
                        "\r\n"
                        "    Total Errors 0\r\n";
     ParsedListing l = parseListing(text);
     ASSERT_EQ(l.error, "");
-    ASSERT_EQ(l.lines.size(), 4u);
+    ASSERT_EQ(l.lines.size(), 5u);
     EXPECT_EQ(l.lines[0].number, 8);
     EXPECT_EQ(l.lines[0].address, 0x1000u);
     EXPECT_EQ(l.lines[0].code, "\x8E\x10\x14");
@@ -126,6 +127,11 @@ TEST(OutputDecoders, ListingColumnsAndSymbolTable)
     EXPECT_EQ(l.lines[2].address, 0x1018u);
     EXPECT_TRUE(l.lines[3].shortened);
     EXPECT_EQ(l.lines[3].number, 3);
+    EXPECT_FALSE(l.lines[3].expanded);
+    // A line of a macro expansion: '+' after the address.
+    EXPECT_TRUE(l.lines[4].expanded);
+    EXPECT_TRUE(l.lines[4].shortened);
+    EXPECT_EQ(l.lines[4].address, 0x000Au);
     ASSERT_EQ(l.symbols.size(), 2u);
     EXPECT_EQ(l.symbols[1].name, "START");
     EXPECT_EQ(l.symbols[1].line, 8);
@@ -133,6 +139,8 @@ TEST(OutputDecoders, ListingColumnsAndSymbolTable)
     EXPECT_EQ(l.totalErrors, 0);
     // A code field with an odd number of digits is no listing line.
     EXPECT_NE(parseListing("1    0000 8E 1         LDX #1\r\n").error, "");
+    // The mark belongs to statements, never to a continuation line.
+    EXPECT_NE(parseListing("     1018+4F 2C 20 57   \r\n").error, "");
 }
 
 } // namespace

@@ -155,8 +155,9 @@ bool listingLine(std::string_view line, ListingLine& out, std::string& error)
             error = "a bad line number field";
             return false;
         }
-    if (prefix[9] != ' ') {
-        error = "column 9 is not blank";
+    out.expanded = prefix[9] == '+';
+    if (prefix[9] != ' ' && !(out.expanded && digits > 0)) {
+        error = "column 9 is neither blank nor the '+' of a statement";
         return false;
     }
     std::string_view address = std::string_view(prefix).substr(5, 4);

@@ -101,6 +101,7 @@ struct ListingLine {
     Kind kind = Kind::Statement;
     int number = 0;         // the line number (a statement line)
     bool shortened = false; // '<' in column 4: a long branch assembled short
+    bool expanded = false;  // '+' in column 9: a line of a macro expansion
     std::optional<unsigned> address;
     std::string code; // the bytes of the code field, in column order
     std::string text; // the source text after the 24 prefix columns
