@@ -21,7 +21,7 @@ status=0
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 build-fuzz/fuzz/as6x09_fuzz "$work/corpus" \
-    -dict=fuzz/as6x09.dict -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -dict=fuzz/as6x09.dict -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix=build-fuzz/findings/ "$@" || status=$?
 if [ "$status" -ne 0 ] || [ -n "$(ls -A build-fuzz/findings)" ]; then

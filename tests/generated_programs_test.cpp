@@ -143,5 +143,22 @@ TEST(OutputDecoders, ListingColumnsAndSymbolTable)
     EXPECT_NE(parseListing("     1018+4F 2C 20 57   \r\n").error, "");
 }
 
+TEST(OutputDecoders, FcbTextWithCopiedLines)
+{
+    // An FCB naming a label defined nowhere is copied as it stands, and so
+    // begins with "\tfcb " like the lines of bytes.
+    FcbText t = decodeFcbText("\tfcb $86,$41\r\n"
+                              "\tfcb EXTERN,$1000\r\n"
+                              "START: NOP\r\n"
+                              "\tfcb $12\r\n");
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.items.size(), 4u);
+    EXPECT_FALSE(t.items[0].copied);
+    EXPECT_TRUE(t.items[1].copied);
+    EXPECT_EQ(t.items[1].text, "\tfcb EXTERN,$1000");
+    EXPECT_TRUE(t.items[2].copied);
+    EXPECT_EQ(fcbBytes(t), "\x86\x41\x12");
+}
+
 } // namespace
 } // namespace as6x09::test

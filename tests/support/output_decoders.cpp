@@ -215,6 +215,25 @@ std::optional<unsigned> figureAfter(std::string_view text, std::string_view labe
     return value;
 }
 
+// The bytes of a line "\tfcb $xx,$xx...", or false for any other line.  A
+// copied source line may begin with "\tfcb " too (an FCB whose operand names
+// a label defined nowhere), but never holds only such bytes: it names a label.
+bool fcbLine(std::string_view line, std::string& bytes)
+{
+    if (line.substr(0, 5) != "\tfcb ")
+        return false;
+    for (std::size_t at = 5;; at += 4) {
+        int b = at < line.size() && line[at] == '$' ? hexByte(line, at + 1, false, true) : -1;
+        if (b < 0)
+            return false;
+        bytes += static_cast<char>(b);
+        if (at + 3 == line.size())
+            return true;
+        if (line[at + 3] != ',')
+            return false;
+    }
+}
+
 } // namespace
 
 std::vector<std::string_view> textLines(std::string_view text, std::string* error)
@@ -349,30 +368,11 @@ FcbText decodeFcbText(std::string_view text)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         FcbItem item;
-        if (line.substr(0, 5) != "\tfcb ") {
-            item.copied = true;
+        item.copied = !fcbLine(line, item.bytes);
+        if (item.copied) {
+            item.bytes.clear();
             item.text = std::string(line);
-            out.items.push_back(item);
-            continue;
-        }
-        std::size_t at = 5;
-        for (;;) {
-            int b = at < line.size() && line[at] == '$' ? hexByte(line, at + 1, false, true) : -1;
-            if (b < 0) {
-                out.error = lineError(i, "a bad fcb byte");
-                return out;
-            }
-            item.bytes += static_cast<char>(b);
-            at += 3;
-            if (at == line.size())
-                break;
-            if (line[at] != ',') {
-                out.error = lineError(i, "a bad fcb separator");
-                return out;
-            }
-            ++at;
-        }
-        if (item.bytes.size() > 16) {
+        } else if (item.bytes.size() > 16) {
             out.error = lineError(i, "an fcb line of more than 16 bytes");
             return out;
         }

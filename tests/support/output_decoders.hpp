@@ -72,7 +72,7 @@ struct FcbText {
 };
 
 // Lines "\tfcb $xx,$xx..." (lower-case digits, at most 16 bytes) and, between
-// them, source lines copied as text.
+// them, source lines copied as text: every line that is not such a list.
 FcbText decodeFcbText(std::string_view text);
 
 // The bytes of all fcb lines, in order.
