@@ -2,6 +2,7 @@
 // IFP1 and the line numbering it keeps equal over the passes, and the reports.
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
+#include "support/source_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 namespace as6x09::test {
 namespace {
 
-using Reports = std::vector<std::pair<int, std::string>>;
-
 std::string m(Message message) { return sjis(message); }
 
 // One record of the -s table, as "%15s %4d %04x".
@@ -23,25 +22,6 @@ std::string symbol(const std::string& name, int line, unsigned value)
     char text[64];
     std::snprintf(text, sizeof text, "%15s %4d %04x", name.c_str(), line, value);
     return text;
-}
-
-struct ConditionalCase {
-    std::string source;
-    std::string object;
-    Reports reports;
-    std::map<std::string, std::string> files = {};
-    std::vector<std::string> options = {};
-};
-
-void checkCases(const std::vector<ConditionalCase>& cases)
-{
-    for (const ConditionalCase& c : cases) {
-        SCOPED_TRACE(c.source);
-        Result r = assemble(c.source, c.options, c.files);
-        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
-        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
-        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
-    }
 }
 
 TEST(Conditionals, EveryIfKeywordAndItsCondition)
@@ -96,7 +76,7 @@ TEST(Conditionals, ChainsAndNesting)
         {" IF 1\n IF 0\n FCB 1\n ENDIF\n FCB 2\n ENDIF\n", "02", {}},
         {" IF 0\n IF 1\n FCB 1\n ELSE\n FCB 2\n ENDIF\n ELSE\n FCB 3\n ENDIF\n", "01 03", {}},
         // Blocks are not tied to files.
-        {" INCLUDE x.asm\n ELSE\n FCB 2\n ENDIF\n FCB 3\n", "02 03", {}, {{"x.asm", " IF 0\n FCB 1\n"}}},
+        {" INCLUDE x.asm\n ELSE\n FCB 2\n ENDIF\n FCB 3\n", "02 03", {}, {}, {{"x.asm", " IF 0\n FCB 1\n"}}},
         // A block left open at the end is not reported.
         {" IF 0\n FCB 1\n", "", {}},
         // Whatever follows ELSE, ENDIF and IFP1 is ignored.
@@ -128,7 +108,7 @@ TEST(Conditionals, Reports)
         {" IF 0\n IF UNDEF\n ENDIF\n ENDIF\n",
          "",
          {{2, m(Message::UndefinedLabel) + "(UNDEF)"}, {2, m(Message::ValueNotConstant)}}},
-        {" IF 0\n LDW #1\n ENDIF\n", "", {{2, m(Message::Only6309Instruction)}}, {}, {"-8"}},
+        {" IF 0\n LDW #1\n ENDIF\n", "", {{2, m(Message::Only6309Instruction)}}, {"-8"}},
         // An error that only pass 1 makes, inside IFP1, is never shown.
         {" IFP1\n FCB $1234\n ENDIF\n", "", {}},
     });
@@ -147,9 +127,9 @@ TEST(Conditionals, IfdefAndIfndef)
         {"X IFDEF X\n FCB 1\n ENDC\n FCB defined(X)\n", "00", {}},
         {"X IFNDEF X\n FCB 1\n ENDC\n FCB defined(X)\n", "01 01", {}},
         // -d labels are defined from the start, with their case folded or not.
-        {" IFDEF DEBUG\n FCB 1\n ENDC\n", "01", {}, {}, {"-dDEBUG"}},
-        {" IFDEF debug\n FCB 1\n ENDC\n", "01", {}, {}, {"-dDEBUG"}},
-        {" IFDEF debug\n FCB 1\n ENDC\n", "", {}, {}, {"-dDEBUG", "-u"}},
+        {" IFDEF DEBUG\n FCB 1\n ENDC\n", "01", {}, {"-dDEBUG"}},
+        {" IFDEF debug\n FCB 1\n ENDC\n", "01", {}, {"-dDEBUG"}},
+        {" IFDEF debug\n FCB 1\n ENDC\n", "", {}, {"-dDEBUG", "-u"}},
         // Nested in skipped blocks, decided by its own condition as the IF family.
         {" IF 0\n IFNDEF NONE\n FCB 1\n ENDC\n ENDC\n", "01", {}},
         // A name that is no label's is reported and not defined; so is what follows a name.

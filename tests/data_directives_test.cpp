@@ -3,6 +3,7 @@
 // statements.
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
+#include "support/source_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,6 @@
 
 namespace as6x09::test {
 namespace {
-
-using Reports = std::vector<std::pair<int, Message>>;
-
-struct DataCase {
-    std::string source;
-    std::string object;
-    Reports reports;
-    std::vector<std::string> options = {};
-};
-
-void checkCases(const std::vector<DataCase>& cases)
-{
-    for (const DataCase& c : cases) {
-        SCOPED_TRACE(c.source);
-        Result r = assemble(c.source, c.options);
-        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
-        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
-        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
-    }
-}
 
 TEST(Fcb, ItemsAndTheirReports)
 {

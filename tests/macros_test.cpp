@@ -3,6 +3,7 @@
 // listing's mark of expanded lines.
 #include "support/expected.hpp"
 #include "support/memory_host.hpp"
+#include "support/source_cases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,7 @@
 namespace as6x09::test {
 namespace {
 
-using Reports = std::vector<std::pair<int, std::string>>;
-using Files = std::map<std::string, std::string>;
-
 std::string m(Message message) { return sjis(message); }
-
-struct MacroCase {
-    std::string source;
-    std::string object;
-    Reports reports = {};
-    std::vector<std::string> options = {};
-    Files files = {};
-};
-
-void checkCases(const std::vector<MacroCase>& cases)
-{
-    for (const MacroCase& c : cases) {
-        SCOPED_TRACE(c.source);
-        Result r = assemble(c.source, c.options, c.files);
-        EXPECT_EQ(hex(r.file("test.o")), hex(bytes(c.object)));
-        EXPECT_EQ(r.errorLines(), errorsOf(c.reports));
-        EXPECT_EQ(r.status, c.reports.empty() ? 0 : 1);
-    }
-}
 
 // A listing line of an expanded line: its mark stands in column 9.
 std::string expanded(int number, const std::string& address, const std::string& code, const std::string& text)
