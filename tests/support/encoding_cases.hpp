@@ -2,6 +2,7 @@
 // it must give, and the error reports it must make in pass 2.
 #pragma once
 
+#include "support/expected.hpp"
 #include "support/memory_host.hpp"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ struct Case {
     std::string bytes;                // the whole binary object
     std::vector<Report> reports = {}; // in the order made
 };
-
-// "必要な' 'がない" with the expected character between the quotes.
-inline std::string missing(char c)
-{
-    std::string m = sjis(Message::ExpectedCharacter);
-    m[m.find("' '") + 1] = c;
-    return m;
-}
 
 // "ラベルが未定義" followed by the name in parentheses.
 inline std::string undefinedLabel(const std::string& name) { return sjis(Message::UndefinedLabel) + "(" + name + ")"; }
